@@ -1,0 +1,227 @@
+#include "app/TFrmVelantrix_f.h"
+
+#include "common/DialogService.h"
+#include "common/RadioGroup.h"
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+TFrmVelantrix_f *FrmVelantrix_f = nullptr;
+
+TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
+    : QMainWindow(parent),
+      ProgramDir(Paths::programDir()),
+      m_settings(ProgramDir),
+      m_lang(ProgramDir)
+{
+    setObjectName(QStringLiteral("FrmVelantrix_f"));
+    if (!FrmVelantrix_f)
+        FrmVelantrix_f = this;
+    buildFrame();
+    connectHandlers();
+    setupListHandlers();
+    setupPresetHandlers();
+    setupEngineHandlers();
+    setupWebServices();
+    FormCreate();
+}
+
+TFrmVelantrix_f::~TFrmVelantrix_f()
+{
+    if (FrmVelantrix_f == this)
+        FrmVelantrix_f = nullptr;
+}
+
+void TFrmVelantrix_f::connectHandlers()
+{
+    connect(ToolButton1, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton1Click);
+    connect(Konvertal, &QToolButton::clicked, this, &TFrmVelantrix_f::KonvertalClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton2Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton6Click);
+    connect(ToolButton7, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton7Click);
+    connect(BtDvdRip, &QToolButton::clicked, this, &TFrmVelantrix_f::BtDvdRipClick);
+    connect(ToolButton9, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton9Click);
+    connect(ToolButton12, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton12Click);
+    connect(HUN, &QAction::triggered, this, &TFrmVelantrix_f::HUNClick);
+    connect(ENG, &QAction::triggered, this, &TFrmVelantrix_f::ENGClick);
+    connect(Romanian1, &QAction::triggered, this, &TFrmVelantrix_f::Romanian1Click);
+    connect(CamRecStream1, &QAction::triggered, this, &TFrmVelantrix_f::CamRecStream1Click);
+    connect(VCamCable1, &QAction::triggered, this, &TFrmVelantrix_f::VCamCable1Click);
+    connect(ToolButton5, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton5Click);
+    connect(ToolButton3, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton3Click);
+    connect(DonateZuvoVideoConverter2, &QAction::triggered, this,
+            &TFrmVelantrix_f::DonateZuvoVideoConverter2Click);
+    connect(ToolButton4, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton4Click);
+    connect(newver, &QTimer::timeout, this, &TFrmVelantrix_f::newverTimer);
+    connect(logoget, &QTimer::timeout, this, &TFrmVelantrix_f::logogetTimer);
+}
+
+void TFrmVelantrix_f::setStatusPanel(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < 3)
+        statusPanels[panel]->setText(text);
+}
+
+QString TFrmVelantrix_f::statusPanel(int panel) const
+{
+    return panel >= 0 && panel < 3 ? statusPanels[panel]->text() : QString();
+}
+
+void TFrmVelantrix_f::FormCreate()
+{
+    // 1. start counter: stored already raised for this run
+    const QString stored = ReadSetting(QStringLiteral("StartCounter")).trimmed();
+    bool ok = false;
+    const int previous = stored.toInt(&ok);
+    StartCounter = (ok && previous >= 0) ? previous : 0;
+    WriteSetting(QStringLiteral("StartCounter"), QString::number(StartCounter + 1));
+    // 2.-4. usage list, language
+    UsageList.clear();
+    LangCode = QStringLiteral("ENG");
+    BannerClickable = false;
+    const QString myLang = ReadSetting(QStringLiteral("MyLang"));
+    if (!myLang.isEmpty())
+        LangCode = myLang;
+    // 5. captions
+    ApplyLanguage();
+    // 6. frame names start again at 0
+    m_frameCounter = 0;
+    // 7.-8. value lists
+    FillPresetLists();
+    // 9. program folder
+    ProgramDir = Paths::programDir();
+    // 10. restore
+    restoreSettings();
+    // the two timers run from the moment the window is made
+    newver->start();
+    logoget->start();
+}
+
+void TFrmVelantrix_f::ApplyLanguage()
+{
+    auto text = [this](const char *key) { return LangText(QString::fromLatin1(key)); };
+    PageControl1->setTabText(PageControl1->indexOf(TabSheet2), text("TabSheet2->Caption"));
+    Konvertal->setText(text("Konvertal->Caption"));
+    ToolButton1->setText(text("ToolButton1->Caption"));
+    ToolButton2->setText(text("ToolButton2->Caption"));
+    ToolButton6->setText(text("ToolButton6->Caption"));
+    ToolButton3->setText(text("ToolButton3->Caption"));
+    ToolButton4->setText(text("ToolButton4->Caption"));
+    ToolButton5->setText(text("ToolButton5->Caption"));
+    Button5->setText(text("Button5->Caption"));
+    Button6->setText(text("Button6->Caption"));
+    GroupBox1->setTitle(text("GroupBox1->Caption"));
+    GroupBox2->setTitle(text("GroupBox2->Caption"));
+    GroupBox3->setTitle(text("GroupBox3->Caption"));
+    GroupBox4->setTitle(text("GroupBox4->Caption"));
+    Label1->setText(text("Label1->Caption"));
+    Label2->setText(text("Label2->Caption"));
+    Label3->setText(text("Label3->Caption"));
+    Label4->setText(text("Label4->Caption"));
+    Label5->setText(text("Label5->Caption"));
+    Label8->setText(text("Label8->Caption"));
+    Label9->setText(text("Label9->Caption"));
+    Label10->setText(text("Label10->Caption"));
+    PageControl1->setTabText(PageControl1->indexOf(RendszerBeallitasok),
+                             text("RendszerBeallitasok->Caption"));
+    PageControl1->setTabText(PageControl1->indexOf(TabSheet1), text("TabSheet1->Caption"));
+    RbKonvertaltMappa->setTitle(text("RbKonvertaltMappa->Caption"));
+    Logo->setTitle(text("Logo->Caption"));
+    RbKonvertaltMappa->setItemText(0, text("RbKonvertaltMappa->Items->Strings[0]"));
+    RbKonvertaltMappa->setItemText(1, text("RbKonvertaltMappa->Items->Strings[1]"));
+    Logo->setItemText(0, text("Logo->Items->Strings[0]"));
+    Logo->setItemText(1, text("Logo->Items->Strings[1]"));
+    ChBKeplopas->setText(text("ChBKeplopas->Caption"));
+    LbExpert1->setText(text("LbExpert1->Caption"));
+    ChEnabledExpertMode->setText(text("ChEnabledExpertMode->Caption"));
+    LbOutputFormat->setText(text("LbOutputFormat->Caption"));
+    m_onlyAudioText = text("onlyaudio");
+    GroupBoxCutVideo->setTitle(text("GroupBoxCutVideo->Caption"));
+    ToolButton7->setText(text("ToolButton7->Caption"));
+}
+
+void TFrmVelantrix_f::restoreSettings()
+{
+    // Joined by the presets and engine code; see the restore table there.
+}
+
+void TFrmVelantrix_f::ENGClick()
+{
+    LangCode = QStringLiteral("ENG");
+    WriteSetting(QStringLiteral("MyLang"), LangCode);
+    ApplyLanguage();
+    logoget->start();
+}
+
+void TFrmVelantrix_f::HUNClick()
+{
+    LangCode = QStringLiteral("HUN");
+    WriteSetting(QStringLiteral("MyLang"), LangCode);
+    ApplyLanguage();
+    logoget->start();
+}
+
+void TFrmVelantrix_f::Romanian1Click()
+{
+    LangCode = QStringLiteral("RO");
+    WriteSetting(QStringLiteral("MyLang"), LangCode);
+    ApplyLanguage();
+    logoget->start();
+}
+
+void TFrmVelantrix_f::ToolButton3Click()
+{
+    // The About box joins the start-up order; shown modally.
+}
+
+void TFrmVelantrix_f::BtDvdRipClick() {}
+void TFrmVelantrix_f::ToolButton9Click() {}
+void TFrmVelantrix_f::CamRecStream1Click() {}
+void TFrmVelantrix_f::VCamCable1Click() {}
+
+void TFrmVelantrix_f::closePath()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    SendUsageStatistics();
+    ConversionAborted = true;
+    try {
+        terminateEncoder();
+        RequestedItemName = QStringLiteral("stop");
+        if (ripStopHook)
+            ripStopHook();
+    } catch (...) {
+    }
+    QApplication::quit();
+}
+
+void TFrmVelantrix_f::ToolButton4Click() { closePath(); }
+
+void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
+{
+    closePath();
+    event->accept();
+}
+
+bool TFrmVelantrix_f::eventFilter(QObject *watched, QEvent *event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmVelantrix_f::dragEnterEvent(QDragEnterEvent *event) { QMainWindow::dragEnterEvent(event); }
+void TFrmVelantrix_f::dropEvent(QDropEvent *event) { QMainWindow::dropEvent(event); }

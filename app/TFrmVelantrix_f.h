@@ -1,0 +1,236 @@
+#pragma once
+#include "core/LangStore.h"
+#include "core/SettingsStore.h"
+#include "core/UsageStat.h"
+#include "core/VideoReszletek.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class RadioGroup;
+class TFrKezelorekordF;
+
+// The main window: tool bar, menu, the settings tabs, the conversion list
+// and the status bar. Its handlers keep their classic names; each feature's
+// handlers live in their own source file (list, presets, engine, web).
+class TFrmVelantrix_f : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmVelantrix_f(QWidget *parent = nullptr);
+    ~TFrmVelantrix_f() override;
+
+    // ---- fields read and written by the other windows ----
+    TUsageList UsageList;
+    QString ProgramDir;        // with a trailing '/'
+    QString RequestedItemName; // frame name, "stop", or empty
+    QString LangCode;          // section of lang.ini
+    bool BannerClickable = false;
+    int StartCounter = 0;
+
+    // ---- settings and language stores ----
+    QString ReadSetting(const QString &key) const { return m_settings.ReadSetting(key); }
+    void WriteSetting(const QString &key, const QString &value) { m_settings.WriteSetting(key, value); }
+    QString LangText(const QString &langCode, const QString &key) const { return m_lang.LangText(langCode, key); }
+    QString LangText(const QString &key) const { return m_lang.LangText(LangCode, key); }
+    SettingsStore &settings() { return m_settings; }
+    const LangStore &lang() const { return m_lang; }
+
+    // ---- start-up and language ----
+    void FormCreate();
+    void ApplyLanguage();
+    QString onlyAudioText() const { return m_onlyAudioText; }
+
+    // ---- status bar (panels 0, 1, 2) ----
+    void setStatusPanel(int panel, const QString &text);
+    QString statusPanel(int panel) const;
+
+    // ---- conversion list ----
+    void AddFileToList(const QString &path);
+    TFrKezelorekordF *ListabaPakol(const TVideoReszletek &record);
+    void RecountItems();
+    void OnDownloaderConverted(const QString &path);
+    // Item frames in the order they were added (removed ones included).
+    QList<TFrKezelorekordF *> itemFrames() const;
+    void parkBanner();   // banner onto PnAlso while the engine walks the list
+    void restoreBanner(); // banner back under the frames
+
+    // ---- presets and templates ----
+    void FillPresetLists();
+    void BuildCommandTemplates();
+
+    // ---- conversion engine ----
+    bool ConversionAborted = false;
+    void KonvertalClick();
+    bool encoderRunning() const;
+    void terminateEncoder(); // used by abort and by the close path
+
+    // ---- web services ----
+    void SendUsageStatistics();
+
+    // ---- close path; tests replace the hooks that reach later windows ----
+    std::function<void()> ripStopHook; // sets the DVD rip window's stop flag and ends its child
+    void ToolButton4Click();          // exit
+
+public slots:
+    // tool bar and menu
+    void ToolButton1Click();  // import
+    void ToolButton2Click();  // abort
+    void ToolButton6Click();  // convert all again
+    void ToolButton7Click();  // clear the list
+    void BtDvdRipClick();
+    void ToolButton9Click();
+    void ToolButton12Click(); // downloader window
+    void HUNClick();
+    void ENGClick();
+    void Romanian1Click();
+    void CamRecStream1Click();
+    void VCamCable1Click();
+    void ToolButton5Click();  // look for a new version
+    void ToolButton3Click();  // About
+    void DonateZuvoVideoConverter2Click();
+    // list
+    void PanelClick();
+    // presets
+    void CmbVideoBeallitasChange();
+    void CbFpsChange();
+    void vbrChange();
+    void CbSamplerChange();
+    void ComboBoxRotateChange();
+    void bitrateChange();
+    void sampleChange();
+    void CmbBastBoostChange();
+    void CbDaeabolChange();
+    void CheckBoxCuttingClick();
+    void EditStartCutChange();
+    void EditEndCutChange();
+    void SpeedButton2Click();
+    // engine settings
+    void Button5Click();
+    void RbKonvertaltMappaClick();
+    void TeMyVideoDirChange();
+    void LogoClick();
+    void Button6Click();
+    void EdLogoPathChange();
+    void SpeedButton1Click();
+    void ChBKeplopasClick();
+    void EdKeplopasChange();
+    void ChEnabledExpertModeClick();
+    void TeExpertcmdChange();
+    void EdExpertExtensChange();
+    // web services
+    void newverTimer();
+    void logogetTimer();
+    void Image1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+    // ---- controls (object names as the handlers know them) ----
+    QWidget *PnFelso = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *ToolButton1 = nullptr, *Konvertal = nullptr, *ToolButton2 = nullptr,
+                *ToolButton6 = nullptr, *ToolButton7 = nullptr, *BtDvdRip = nullptr,
+                *ToolButton9 = nullptr, *ToolButton12 = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *languages1 = nullptr, *DirectShowStream1 = nullptr, *DonateZuvoVideoConverter1 = nullptr;
+    QAction *HUN = nullptr, *ENG = nullptr, *Romanian1 = nullptr, *CamRecStream1 = nullptr,
+            *VCamCable1 = nullptr, *ToolButton5 = nullptr, *ToolButton3 = nullptr,
+            *DonateZuvoVideoConverter2 = nullptr, *ToolButton4 = nullptr;
+    QWidget *PnKozep = nullptr, *Panel1 = nullptr, *Panel2 = nullptr, *PnAlso = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr, *RendszerBeallitasok = nullptr, *TabSheet2 = nullptr,
+            *expert = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QWidget *listArea = nullptr;       // the scroll box's contents
+    QVBoxLayout *listLayout = nullptr; // frames, then the banner
+    QLabel *Image1 = nullptr;          // banner
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *statusPanels[3] = {nullptr, nullptr, nullptr};
+    QTimer *newver = nullptr, *logoget = nullptr;
+
+    // conversion tab
+    QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr,
+              *GroupBox4 = nullptr, *GroupBoxCutVideo = nullptr;
+    QComboBox *CmbVideoBeallitas = nullptr, *CbFps = nullptr, *vbr = nullptr, *CbSampler = nullptr,
+              *ComboBoxRotate = nullptr, *bitrate = nullptr, *sample = nullptr,
+              *CmbBastBoost = nullptr, *CbDaeabol = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
+           *Label5 = nullptr, *Label6 = nullptr, *Label8 = nullptr, *Label9 = nullptr,
+           *Label10 = nullptr, *Label11 = nullptr, *Label1StartCut = nullptr,
+           *Label1EndCut = nullptr;
+    QCheckBox *CheckBoxCutting = nullptr;
+    QLineEdit *EditStartCut = nullptr, *EditEndCut = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QCheckBox *ChBKeplopas = nullptr;
+    QLineEdit *EdKeplopas = nullptr;
+    // output place tab
+    RadioGroup *RbKonvertaltMappa = nullptr;
+    QLineEdit *TeMyVideoDir = nullptr;
+    QPushButton *Button5 = nullptr;
+    // logo tab
+    RadioGroup *Logo = nullptr;
+    QLineEdit *EdLogoPath = nullptr;
+    QPushButton *Button6 = nullptr;
+    QLabel *Image2 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    // expert tab
+    QLabel *LbExpert1 = nullptr, *LbOutputFormat = nullptr, *LbExpertExample = nullptr;
+    QCheckBox *ChEnabledExpertMode = nullptr;
+    QLineEdit *TeExpertcmd = nullptr, *EdExpertExtens = nullptr;
+
+private:
+    void buildFrame();        // layout of every control
+    void connectHandlers();   // signals of the frame to the handlers
+    // Each feature binds its own signals; called before FormCreate.
+    void setupListHandlers();
+    void setupPresetHandlers();
+    void setupEngineHandlers();
+    void setupWebServices();
+    void restoreSettings();
+    void closePath();         // shared by the close box and the exit item
+
+    SettingsStore m_settings;
+    LangStore m_lang;
+    QString m_onlyAudioText;
+    bool m_closing = false;
+
+    // ---- list state ----
+    int m_frameCounter = 0;
+    QList<QPointer<TFrKezelorekordF>> m_frames;
+
+    // ---- engine state ----
+    // (the engine's own members join here)
+
+    // ---- web services state ----
+    // (the web services' members join here)
+};
+
+// The windows made at start-up, reached by these global instances.
+extern TFrmVelantrix_f *FrmVelantrix_f;

@@ -1,0 +1,38 @@
+#include "common/Application.h"
+
+#include "common/DialogService.h"
+
+namespace {
+Application::ExceptionHandler &handler()
+{
+    static Application::ExceptionHandler h;
+    return h;
+}
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        reportException(QString::fromUtf8(receiver ? receiver->metaObject()->className() : ""),
+                        QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportException(QString::fromUtf8(receiver ? receiver->metaObject()->className() : ""),
+                        QString());
+    }
+    return false;
+}
+
+void Application::setExceptionHandler(ExceptionHandler h) { handler() = std::move(h); }
+
+void Application::reportException(const QString &sender, const QString &what)
+{
+    if (handler()) {
+        handler()(sender, what);
+        return;
+    }
+    dialogs().message(nullptr, what);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+
+// A titled group of radio buttons chosen by row number, like a radio group
+// with an item index. clicked() fires when the chosen row changes, from the
+// user or from the program.
+class RadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit RadioGroup(const QString &objectName, int columns = 1, QWidget *parent = nullptr);
+
+    void setItems(const QStringList &items);
+    void setItemText(int row, const QString &text);
+    QString itemText(int row) const;
+    int count() const;
+
+    int itemIndex() const;
+    void setItemIndex(int row); // -1 clears the choice
+
+signals:
+    void clicked();
+
+private:
+    QButtonGroup *m_group;
+    int m_columns;
+};

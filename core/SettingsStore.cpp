@@ -1,0 +1,50 @@
+#include "core/SettingsStore.h"
+
+#include "common/DialogService.h"
+#include "common/IniFile.h"
+#include "platform/Paths.h"
+
+namespace {
+const QString kSection = QStringLiteral("Settings");
+}
+
+SettingsStore::SettingsStore(QString programDir)
+    : m_path(Paths::withSlash(programDir) + QStringLiteral("velantrix.ini"))
+{
+}
+
+QString SettingsStore::defaultFor(const QString &key)
+{
+    if (key.contains(QStringLiteral("ItemIndex")) || key.contains(QStringLiteral("Checked")))
+        return QStringLiteral("0");
+    return QString();
+}
+
+QString SettingsStore::ReadSetting(const QString &key) const
+{
+    return IniFile::read(m_path, kSection, key, defaultFor(key));
+}
+
+void SettingsStore::WriteSetting(const QString &key, const QString &value)
+{
+    if (IniFile::write(m_path, kSection, key, value))
+        return;
+    if (!m_writeErrorShown) {
+        m_writeErrorShown = true;
+        dialogs().message(nullptr, QStringLiteral("Unable to write to %1").arg(m_path));
+    }
+}
+
+int SettingsStore::readInt(const QString &key, int fallback) const
+{
+    bool ok = false;
+    const int v = ReadSetting(key).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+bool SettingsStore::readChecked(const QString &key) const
+{
+    bool ok = false;
+    const int v = ReadSetting(key).toInt(&ok);
+    return ok && v != 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "common/DialogService.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+// A fresh program folder for one test: made empty, set as the program
+// folder, removed afterwards. `withShippedFiles` copies the files of data/.
+class TempProgramDir
+{
+public:
+    explicit TempProgramDir(bool withShippedFiles = false);
+    ~TempProgramDir();
+    QString path() const; // with trailing '/'
+    QString file(const QString &name) const { return path() + name; }
+    void writeFile(const QString &name, const QByteArray &content) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Dialog answers scripted by the test; everything shown is recorded.
+class ScriptedDialogs : public DialogService
+{
+public:
+    ScriptedDialogs() { DialogService::install(this); }
+    ~ScriptedDialogs() override { DialogService::install(nullptr); }
+
+    QStringList messages;                 // texts of message boxes, in order
+    QStringList questions;                // texts of questions
+    std::deque<bool> questionAnswers;     // default: No
+    std::deque<QStringList> fileAnswers;  // default: cancelled
+    std::deque<QString> folderAnswers;    // default: cancelled
+    std::deque<QString> inputAnswers;     // default: cancelled
+    QStringList fileFilters;              // filters the open dialogs were given
+
+    void message(QWidget *, const QString &text) override { messages << text; }
+    bool question(QWidget *, const QString &text) override;
+    bool inputBox(QWidget *, const QString &, const QString &, QString &value) override;
+    QStringList openFiles(QWidget *, const QString &, const QString &filter, bool) override;
+    QString saveFile(QWidget *, const QString &, const QString &filter) override;
+    QString chooseFolder(QWidget *, const QString &) override;
+};
+
+// Path of an external program, or an empty text. In CI (CI set) a missing
+// program fails the test; on a developer's machine the test is skipped.
+QString requireTool(const QString &name);
+#define REQUIRE_TOOL(var, name)                                                    \
+    const QString var = requireTool(name);                                         \
+    if (var.isEmpty()) {                                                           \
+        if (qEnvironmentVariableIsSet("CI"))                                       \
+            FAIL() << "missing program " << (name);                                \
+        GTEST_SKIP() << "missing program " << (name);                              \
+    }
+
+// Makes a small test clip with ffmpeg's generators: `seconds` long, `size`
+// like "160x120", with a sine tone unless `audio` is false. Returns false on
+// failure.
+bool makeClip(const QString &path, double seconds, const QString &size = QStringLiteral("160x120"),
+              bool audio = true);
+
+// Runs a program to its end and returns its standard output (stderr merged).
+QString runTool(const QString &program, const QStringList &args, int *exitCode = nullptr,
+                int timeoutMs = 60000);
+
+// Pumps the event loop for `ms` milliseconds.
+void pumpEvents(int ms);
