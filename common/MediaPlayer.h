@@ -1,0 +1,73 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+// Argument tables of the players' library instances.
+namespace PlayerArgs {
+// camera and cable with their error console on
+const QStringList kWithLogger{QStringLiteral("-I"), QStringLiteral("dummy"),
+                              QStringLiteral("--extraintf=logger"), QStringLiteral("--verbose=0"),
+                              QStringLiteral("--no-video-title-show"),
+                              QStringLiteral("--ignore-config")};
+// camera and cable otherwise, the editor preview
+const QStringList kQuiet{QStringLiteral("-I"), QStringLiteral("dummy"), QStringLiteral("--verbose=0"),
+                         QStringLiteral("--no-video-title-show"), QStringLiteral("--ignore-config")};
+// item previews and the compare player
+const QStringList kPreview{QStringLiteral("-I"), QStringLiteral("dummy"),
+                           QStringLiteral("--ignore-config")};
+} // namespace PlayerArgs
+
+// What a player plays: a file (opened as a path, never as a location, so
+// "://", "#" or "?" in a file name mean nothing) or one of the program's
+// own locations ("rtp://...", "v4l2://...").
+struct MediaSource
+{
+    QString text;
+    bool isFile = true;
+    static MediaSource file(const QString &path) { return {path, true}; }
+    static MediaSource location(const QString &mrl) { return {mrl, false}; }
+};
+
+// One player with its own library instance and media. Destroying it stops
+// playback and releases player and instance. All calls come from the GUI
+// thread.
+class MediaPlayer
+{
+public:
+    virtual ~MediaPlayer() = default;
+
+    // Draws the video inside `panel` (a native child window on X11).
+    virtual void bindToWindow(QWidget *panel) = 0;
+    virtual void play() = 0;
+    virtual void togglePause() = 0;
+    virtual void stop() = 0;          // returns once playback (and any output) has ended
+    virtual int isPlaying() const = 0; // 1 while playing, else 0
+    virtual qint64 length() const = 0; // milliseconds, 0 when unknown
+    virtual qint64 time() const = 0;   // milliseconds
+    virtual void seek(qint64 ms) = 0;
+    virtual void setVolume(int percent) = 0;
+    // Writes the current frame as PNG; 0 on success.
+    virtual int snapshot(const QString &pngPath, unsigned width = 0, unsigned height = 0) = 0;
+    // True once the library reported that the media could not be opened.
+    virtual bool failed() const = 0;
+};
+
+// Makes players. The program uses libvlc; tests install a fake.
+class MediaPlayerFactory
+{
+public:
+    virtual ~MediaPlayerFactory() = default;
+    // A new instance from `instanceArgs`, a media from `source` with
+    // `options` added in order, and a player from it. Returns nullptr when
+    // the library cannot make one.
+    virtual std::unique_ptr<MediaPlayer> create(const QStringList &instanceArgs,
+                                                const MediaSource &source,
+                                                const QStringList &options = {}) = 0;
+
+    static MediaPlayerFactory &instance();
+    static void install(MediaPlayerFactory *factory); // not owned; nullptr restores libvlc
+};
+
+inline MediaPlayerFactory &mediaPlayers() { return MediaPlayerFactory::instance(); }
