@@ -1,0 +1,100 @@
+#include "core/TFormOsszehasonlitF.h"
+
+#include "common/RadioGroup.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        pumpEvents(50);
+    }
+    return true;
+}
+
+// True when the panel shows more than a black (or empty) picture.
+bool showsVideo(QWidget *panel)
+{
+    const QImage shot = panel->screen()->grabWindow(panel->winId()).toImage();
+    int lit = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            if (qGray(shot.pixel(x, y)) > 40)
+                ++lit;
+    return lit > 20;
+}
+
+TEST(CompareWindowLibvlc, PlaysTwoClipsSideBySide)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source clip.mp4"));
+    const QString converted = dir.filePath(QStringLiteral("source clip (converted).avi"));
+    ASSERT_TRUE(makeClip(source, 4.0, QStringLiteral("320x240")));
+    ASSERT_TRUE(makeClip(converted, 3.0, QStringLiteral("160x120")));
+    if (!mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(source)))
+        GTEST_SKIP() << "no libvlc player in this build";
+
+    TFormOsszehasonlitF win;
+    win.OrigVideoPath = source;
+    win.ConvertedVideoPath = converted;
+    win.resize(700, 400);
+    win.show();
+    pumpEvents(200);
+    ASSERT_NE(win.OrigPlayer(), nullptr);
+    ASSERT_NE(win.ConvertedPlayer(), nullptr);
+    EXPECT_EQ(win.OrigPlayer()->isPlaying(), 0);
+    EXPECT_EQ(win.ConvertedPlayer()->isPlaying(), 0);
+
+    win.ToolButton1->click();
+    ASSERT_TRUE(waitFor([&] {
+        return win.OrigPlayer()->isPlaying() == 1 && win.ConvertedPlayer()->isPlaying() == 1 &&
+               win.OrigPlayer()->time() > 0;
+    }, 10000));
+    EXPECT_TRUE(waitFor([&] { return showsVideo(win.PanelOrig) && showsVideo(win.PanelConverted); },
+                        5000));
+
+    // the position display follows the source in whole seconds
+    EXPECT_TRUE(waitFor([&] { return win.ProgressBar1->maximum() >= 3; }, 3000));
+    EXPECT_LE(win.ProgressBar1->maximum(), 4);
+    EXPECT_EQ(win.TrackBar1->maximum(), win.ProgressBar1->maximum());
+
+    // one slider moves both sides to the same second
+    win.ToolButton4->click(); // pause, so that the clocks stay put
+    ASSERT_TRUE(waitFor([&] { return win.OrigPlayer()->isPlaying() == 0; }, 3000));
+    win.TrackBar1->setValue(2);
+    EXPECT_TRUE(waitFor([&] {
+        return qAbs(win.OrigPlayer()->time() - 2000) < 400 &&
+               qAbs(win.ConvertedPlayer()->time() - 2000) < 400;
+    }, 5000)) << win.OrigPlayer()->time() << " " << win.ConvertedPlayer()->time();
+
+    win.ToolButton3->click(); // resume
+    EXPECT_TRUE(waitFor([&] {
+        return win.OrigPlayer()->isPlaying() == 1 && win.ConvertedPlayer()->isPlaying() == 1;
+    }, 5000));
+
+    // closing leaves both sides loaded but stopped
+    MediaPlayer *before = win.OrigPlayer();
+    win.close();
+    ASSERT_NE(win.OrigPlayer(), nullptr);
+    EXPECT_NE(win.OrigPlayer(), before);
+    pumpEvents(300);
+    EXPECT_EQ(win.OrigPlayer()->isPlaying(), 0);
+    EXPECT_EQ(win.ConvertedPlayer()->isPlaying(), 0);
+}
+
+} // namespace
