@@ -59,6 +59,8 @@ TEST(CompareWindowLibvlc, PlaysTwoClipsSideBySide)
     ASSERT_NE(win.ConvertedPlayer(), nullptr);
     EXPECT_EQ(win.OrigPlayer()->isPlaying(), 0);
     EXPECT_EQ(win.ConvertedPlayer()->isPlaying(), 0);
+    EXPECT_FALSE(showsVideo(win.PanelOrig)); // opening plays nothing
+    EXPECT_FALSE(showsVideo(win.PanelConverted));
 
     win.ToolButton1->click();
     ASSERT_TRUE(waitFor([&] {
