@@ -6,6 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 
 namespace {
 
@@ -300,4 +304,55 @@ TEST(WebServicesNet, NoBaseAddressNoRequest)
     }
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
+}
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made with openssl.
+bool makeCertificate(const QString &dir, QSslConfiguration &config)
+{
+    const QString key = dir + "key.pem", cert = dir + "cert.pem";
+    int code = -1;
+    runTool("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1"},
+            &code);
+    QFile k(key), c(cert);
+    if (code != 0 || !k.open(QIODevice::ReadOnly) || !c.open(QIODevice::ReadOnly))
+        return false;
+    config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(c.readAll()));
+    config.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec));
+    return !config.localCertificate().isNull() && !config.privateKey().isNull();
+}
+
+} // namespace
+
+TEST(WebServicesNet, HttpsChecksTheCertificate)
+{
+    REQUIRE_TOOL(openssl, "openssl");
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    TempProgramDir dir;
+    QSslConfiguration tls;
+    ASSERT_TRUE(makeCertificate(dir.path(), tls));
+    TestHttpServer server(&tls);
+    server.set("/zuvovideoconverter.txt", kCaption.toUtf8());
+    ASSERT_TRUE(server.base().startsWith("https://"));
+    WebServices web([&] { return server.base(); });
+
+    // An untrusted certificate fails the request: no answer is read.
+    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // Once the certificate is trusted, the same request goes through.
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificate(tls.localCertificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    WebServices fresh([&] { return server.base(); }); // connections of `web` keep their settings
+    const int result = fresh.isNewVersionAvailable(kCaption);
+    QSslConfiguration::setDefaultConfiguration(saved);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(server.requests.size(), 1);
 }

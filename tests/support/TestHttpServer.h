@@ -8,8 +8,10 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 
 class TestHttpServer
 {
@@ -30,10 +32,21 @@ public:
         QByteArray header(const char *name) const { return headers.value(QByteArray(name).toLower()); }
     };
 
-    TestHttpServer()
+    // With `tls` the server speaks HTTPS with that certificate and key.
+    explicit TestHttpServer(const QSslConfiguration *tls = nullptr)
     {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
-        m_server.listen(QHostAddress::LocalHost, 0);
+        if (tls) {
+            auto *ssl = new QSslServer;
+            ssl->setSslConfiguration(*tls);
+            QObject::connect(ssl, &QSslServer::errorOccurred, ssl, [this] { ++failedHandshakes; });
+            m_server.reset(ssl);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] { accept(); });
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(),
+                         [this] { accept(); });
+        m_server->listen(QHostAddress::LocalHost, 0);
     }
     ~TestHttpServer()
     {
@@ -42,7 +55,13 @@ public:
                 s->abort();
     }
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString base() const
+    {
+        const bool tls = qobject_cast<QSslServer *>(m_server.get()) != nullptr;
+        return QStringLiteral("%1://127.0.0.1:%2")
+            .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(m_server->serverPort());
+    }
 
     void set(const QByteArray &path, const QByteArray &body, int status = 200)
     {
@@ -62,6 +81,7 @@ public:
     QList<Request> requests;
     int connections = 0;
     int maxOpen = 0;
+    int failedHandshakes = 0;
 
     QList<QByteArray> targets() const
     {
@@ -74,7 +94,7 @@ public:
 private:
     void accept()
     {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             ++connections;
             ++m_open;
             maxOpen = std::max(maxOpen, m_open);
@@ -84,6 +104,7 @@ private:
                 --m_open;
                 socket->deleteLater();
             });
+            read(socket); // what arrived before the socket was handed over
         }
     }
 
@@ -136,7 +157,7 @@ private:
         socket->disconnectFromHost();
     }
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QMap<QByteArray, Answer> m_answers;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_sockets;
