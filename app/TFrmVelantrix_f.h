@@ -89,6 +89,8 @@ public:
 
     // ---- web services ----
     void SendUsageStatistics();
+    int IsNewVersionAvailable();  // 1 newer, 0 same, -1 failed
+    QString GetNewsText();        // "-1" when failed
 
     // ---- close path; tests replace the hooks that reach later windows ----
     std::function<void()> ripStopHook; // sets the DVD rip window's stop flag and ends its child
@@ -230,6 +232,9 @@ private:
 
     // ---- web services state ----
     // (the web services' members join here)
+    std::shared_ptr<class WebServices> m_web; // the version/news and upload clients
+    void showNewVersionPrompt();
+    void openWebPage(const QString &url);
 };
 
 // The windows made at start-up, reached by these global instances.

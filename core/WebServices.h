@@ -1,0 +1,118 @@
+#pragma once
+#include "core/UsageStat.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// The outcome of one blocking request.
+struct HttpResult
+{
+    bool ok = false;   // reached the server and got a 2xx answer in time
+    QByteArray body;
+    QString error;     // why it failed, for logs and tests
+    QString text() const { return QString::fromUtf8(body); }
+};
+
+using FormFields = QList<QPair<QString, QString>>;
+
+// One HTTP client that blocks the calling thread until its request ends.
+// The wait runs a local event loop that leaves user input queued, so no click
+// or key reaches the window meanwhile; timers and sockets still run, which is
+// why callers check `busy()` before starting work from a timer.
+class HttpClient
+{
+public:
+    enum class Profile {
+        Named,      // the fixed user agent and accept header of the main window's clients
+        QtDefault,  // the library's own defaults
+    };
+
+    explicit HttpClient(Profile profile);
+
+    HttpResult get(const QUrl &url, int timeoutMs, qint64 maxBytes = -1);
+    // A multipart form of plain fields (no file name, content type or
+    // character set of their own), in the order given.
+    HttpResult postForm(const QUrl &url, const FormFields &fields, int timeoutMs);
+
+    // True while any client waits for an answer.
+    static bool busy() { return s_active > 0; }
+
+private:
+    QNetworkRequest request(const QUrl &url) const;
+    HttpResult wait(QNetworkReply *reply, int timeoutMs, qint64 maxBytes);
+
+    Profile m_profile;
+    QNetworkAccessManager m_nam;
+    static int s_active;
+};
+
+// The converter's talks with the maker's web server: the version and news
+// texts, the banner, the usage upload and the addresses of its pages. Every
+// address is built from the base address that `baseAddress` gives at the time
+// of the call; with no usable base address nothing is requested or opened.
+class WebServices
+{
+public:
+    explicit WebServices(std::function<QString()> baseAddress);
+
+    // Time-outs of every request and of the exit upload, in milliseconds.
+    static void setTimeouts(int requestMs, int uploadMs);
+    static int requestTimeoutMs();
+    static int uploadTimeoutMs();
+    // Largest banner picture accepted, in bytes.
+    static constexpr qint64 kMaxBannerBytes = 4 * 1024 * 1024;
+
+    // The base address without trailing '/', or empty when it is not an
+    // http or https address with a host.
+    QString base() const;
+    bool configured() const { return !base().isEmpty(); }
+
+    // Pages; empty when there is no base address or the language code is not
+    // safe to put into an address.
+    QString downloadPage() const;
+    QString bannerPage(const QString &langCode) const;
+    QString donationPage() const;
+
+    // GET of the published version text and of the news text.
+    HttpResult latestVersion();
+    HttpResult news();
+
+    // 1 when the published version differs from `caption` (exactly, nothing
+    // trimmed), 0 when equal, -1 when the request failed.
+    int isNewVersionAvailable(const QString &caption);
+    // The news text, or "-1" when the request failed.
+    QString newsText();
+
+    // What one banner fetch found. `switchedOn`: the switch was on and the
+    // program has started often enough. `pictureFile`: the cached picture,
+    // empty when the picture could not be fetched, decoded or written.
+    struct BannerFetch
+    {
+        bool switchedOn = false;
+        QString pictureFile;
+    };
+    BannerFetch fetchBanner(const QString &langCode, int startCounter, const QString &programDir);
+
+    // Uploads the usage records; the answer and any failure are ignored.
+    void uploadUsage(const TUsageList &records);
+
+    // ---- rules without a network ----
+    static int compareVersion(const QString &published, const QString &caption);
+    static bool bannerSwitchOn(const QString &switchText, int startCounter);
+    static QString newVersionPrompt(const QString &announcement, const QString &news,
+                                    const QString &question);
+    static FormFields usageForm(const TUsageList &records);
+    static QString bannerCacheFile(const QString &programDir, const QString &langCode);
+
+private:
+    QUrl address(const QString &path) const;
+
+    std::function<QString()> m_baseAddress;
+    HttpClient Idhttpverzio; // version and news
+    HttpClient IdHTTP1;      // usage upload
+};
