@@ -1,19 +1,213 @@
 // The conversion tab: preset and value lists, command templates.
 #include "app/TFrmVelantrix_f.h"
 
-void TFrmVelantrix_f::setupPresetHandlers() {}
-void TFrmVelantrix_f::FillPresetLists() {}
-void TFrmVelantrix_f::BuildCommandTemplates() {}
-void TFrmVelantrix_f::CmbVideoBeallitasChange() {}
-void TFrmVelantrix_f::CbFpsChange() {}
-void TFrmVelantrix_f::vbrChange() {}
-void TFrmVelantrix_f::CbSamplerChange() {}
-void TFrmVelantrix_f::ComboBoxRotateChange() {}
-void TFrmVelantrix_f::bitrateChange() {}
-void TFrmVelantrix_f::sampleChange() {}
-void TFrmVelantrix_f::CmbBastBoostChange() {}
-void TFrmVelantrix_f::CbDaeabolChange() {}
-void TFrmVelantrix_f::CheckBoxCuttingClick() {}
-void TFrmVelantrix_f::EditStartCutChange() {}
-void TFrmVelantrix_f::EditEndCutChange() {}
-void TFrmVelantrix_f::SpeedButton2Click() {}
+#include "common/Application.h"
+#include "common/DialogService.h"
+#include "common/RadioGroup.h"
+#include "core/CommandTemplate.h"
+#include "core/Presets.h"
+#include "core/TFrKezelorekordF.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+
+// Appends the rows of `rows` that `list` does not hold yet, so row 0 texts
+// made with the layout are not added twice.
+void appendMissingRows(QComboBox *list, const QStringList &rows)
+{
+    for (int i = int(list->count()); i < rows.size(); ++i)
+        list->addItem(rows[i]);
+}
+
+// The chosen row and its text; a list left without a row (a stored row
+// beyond its end) counts as row 0.
+ListChoice choiceOf(const QComboBox *list)
+{
+    const int row = list->currentIndex() < 0 ? 0 : list->currentIndex();
+    return ListChoice{row, list->itemText(row)};
+}
+
+QString rowSetting(const QComboBox *list) { return QString::number(list->currentIndex()); }
+
+} // namespace
+
+void TFrmVelantrix_f::setupPresetHandlers()
+{
+    // Lists react to the user's choice only: a row chosen by the program (the
+    // restore) runs no handler and writes nothing back.
+    auto onUserChoice = [this](QComboBox *list, void (TFrmVelantrix_f::*handler)(), const char *where) {
+        connect(list, &QComboBox::activated, this,
+                [this, handler, where] { guarded(where, [&] { (this->*handler)(); }); });
+    };
+    onUserChoice(CmbVideoBeallitas, &TFrmVelantrix_f::CmbVideoBeallitasChange, "CmbVideoBeallitasChange");
+    onUserChoice(CbFps, &TFrmVelantrix_f::CbFpsChange, "CbFpsChange");
+    onUserChoice(vbr, &TFrmVelantrix_f::vbrChange, "vbrChange");
+    onUserChoice(CbSampler, &TFrmVelantrix_f::CbSamplerChange, "CbSamplerChange");
+    onUserChoice(ComboBoxRotate, &TFrmVelantrix_f::ComboBoxRotateChange, "ComboBoxRotateChange");
+    onUserChoice(bitrate, &TFrmVelantrix_f::bitrateChange, "bitrateChange");
+    onUserChoice(sample, &TFrmVelantrix_f::sampleChange, "sampleChange");
+    onUserChoice(CmbBastBoost, &TFrmVelantrix_f::CmbBastBoostChange, "CmbBastBoostChange");
+    onUserChoice(CbDaeabol, &TFrmVelantrix_f::CbDaeabolChange, "CbDaeabolChange");
+    // A check mark or a text set by the program runs its handler too.
+    connect(CheckBoxCutting, &QCheckBox::toggled, this,
+            [this] { guarded("CheckBoxCuttingClick", [this] { CheckBoxCuttingClick(); }); });
+    connect(EditStartCut, &QLineEdit::textChanged, this,
+            [this] { guarded("EditStartCutChange", [this] { EditStartCutChange(); }); });
+    connect(EditEndCut, &QLineEdit::textChanged, this,
+            [this] { guarded("EditEndCutChange", [this] { EditEndCutChange(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { guarded("SpeedButton2Click", [this] { SpeedButton2Click(); }); });
+}
+
+void TFrmVelantrix_f::FillPresetLists()
+{
+    // Preset and rotation rows carry their records as row data, for as long
+    // as the window lives.
+    if (CmbVideoBeallitas->count() == 0)
+        CmbVideoBeallitas->addItem(Presets::kNoPresetRow);
+    if (CmbVideoBeallitas->count() == 1)
+        for (const PresetRow &p : Presets::presetRows(onlyAudioText()))
+            CmbVideoBeallitas->addItem(p.label, QVariant::fromValue(p.codecs));
+    if (ComboBoxRotate->count() == 0)
+        ComboBoxRotate->addItem(Presets::kNoRotationRow);
+    if (ComboBoxRotate->count() == 1)
+        for (const RotationRow &r : Presets::rotationRows())
+            ComboBoxRotate->addItem(r.label, QVariant::fromValue(r.rotation));
+
+    appendMissingRows(CbFps, Presets::frameRateRows());
+    appendMissingRows(CbSampler, Presets::outputSizeRows());
+    appendMissingRows(bitrate, Presets::audioBitrateRows());
+    appendMissingRows(sample, Presets::sampleRateRows());
+    appendMissingRows(CmbBastBoost, Presets::audioFilterRows());
+    appendMissingRows(vbr, Presets::videoBitrateRows());
+    appendMissingRows(CbDaeabol, Presets::maxSizeRows());
+    vbr->setCurrentIndex(Presets::kDefaultVideoBitrateRow);
+}
+
+void TFrmVelantrix_f::BuildCommandTemplates()
+{
+    if (CmbVideoBeallitas->currentIndex() <= 0)
+        return; // no preset chosen: every frame keeps its template
+
+    TemplateInputs in;
+    in.videoBitrate = choiceOf(vbr);
+    in.frameRate = choiceOf(CbFps);
+    in.audioBitrate = choiceOf(bitrate);
+    in.sampleRate = choiceOf(sample);
+    in.outputSize = choiceOf(CbSampler);
+    in.maxSize = choiceOf(CbDaeabol);
+    in.preset = CmbVideoBeallitas->currentData().value<TVideoAudioCodecs>();
+    in.preset.AudioArgs = Presets::withAvailableAudioEncoder(in.preset.AudioArgs,
+                                                             Presets::installedFfmpegHasEncoder);
+
+    // Runs EditStartCutChange, which rebuilds once more with "0" and stores it.
+    if (EditStartCut->text().isEmpty())
+        EditStartCut->setText(QStringLiteral("0"));
+
+    in.cutting = CheckBoxCutting->isChecked();
+    in.cutStart = EditStartCut->text();
+    in.cutLength = EditEndCut->text();
+    in.audioFilterRow = choiceOf(CmbBastBoost).row;
+    const QString commandTemplate = buildCommandTemplate(in);
+
+    for (TFrKezelorekordF *frame : itemFrames()) {
+        // Every rebuild also moves each volume bar to the last stored volume.
+        bool ok = false;
+        const int volume = ReadSetting(QStringLiteral("TrackBar1->Position")).trimmed().toInt(&ok);
+        frame->TrackBar1->setValue(ok ? qBound(0, volume, 100) : 0);
+        frame->CommandTemplate = commandTemplate;
+    }
+}
+
+void TFrmVelantrix_f::CmbVideoBeallitasChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("CmbVideoBeallitas->ItemIndex"), rowSetting(CmbVideoBeallitas));
+}
+
+void TFrmVelantrix_f::CbFpsChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("CbFps->ItemIndex"), rowSetting(CbFps));
+}
+
+void TFrmVelantrix_f::vbrChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("vbr->ItemIndex"), rowSetting(vbr));
+}
+
+void TFrmVelantrix_f::CbSamplerChange()
+{
+    // A transparent logo must fit into the chosen output size; the choice
+    // stays either way.
+    if (Logo->itemIndex() == 1 && !EdLogoPath->text().trimmed().isEmpty()) {
+        const QPixmap logo = Image2->pixmap();
+        const QSize logoSize = logo.isNull() ? QSize(0, 0) : logo.size();
+        if (!Presets::outputSizeHoldsLogo(CbSampler->currentText(), logoSize))
+            dialogs().message(this, LangText(QStringLiteral("LogoKepMereteNagyobb")));
+    }
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("CbSampler->ItemIndex"), rowSetting(CbSampler));
+}
+
+void TFrmVelantrix_f::ComboBoxRotateChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("ComboBoxRotate->ItemIndex"), rowSetting(ComboBoxRotate));
+}
+
+void TFrmVelantrix_f::bitrateChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("bitrate->ItemIndex"), rowSetting(bitrate));
+}
+
+void TFrmVelantrix_f::sampleChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("sample->ItemIndex"), rowSetting(sample));
+}
+
+void TFrmVelantrix_f::CmbBastBoostChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("CmbBastBoost->ItemIndex"), rowSetting(CmbBastBoost));
+}
+
+void TFrmVelantrix_f::CbDaeabolChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("CbDaeabol->ItemIndex"), rowSetting(CbDaeabol));
+}
+
+void TFrmVelantrix_f::CheckBoxCuttingClick()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("CheckBoxCutting->Checked"),
+                 CheckBoxCutting->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void TFrmVelantrix_f::EditStartCutChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("EditStartCut->Text"), EditStartCut->text());
+}
+
+void TFrmVelantrix_f::EditEndCutChange()
+{
+    BuildCommandTemplates();
+    WriteSetting(QStringLiteral("EditEndCut->Text"), EditEndCut->text());
+}
+
+void TFrmVelantrix_f::SpeedButton2Click()
+{
+    dialogs().message(this, LangText(QStringLiteral("VideoCutHelpString")));
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "core/Presets.h"
+
+#include <QString>
+
+// The chosen row of one value list: its row number and its text.
+struct ListChoice
+{
+    int row = 0;
+    QString text;
+};
+
+// Everything the encoder's command template is made of, as read from the
+// conversion tab.
+struct TemplateInputs
+{
+    TVideoAudioCodecs preset;
+    bool cutting = false;
+    QString cutStart;  // seconds, as typed
+    QString cutLength; // seconds, as typed
+    ListChoice videoBitrate; // vbr
+    ListChoice frameRate;    // CbFps
+    ListChoice audioBitrate; // bitrate
+    ListChoice sampleRate;   // sample
+    ListChoice outputSize;   // CbSampler
+    ListChoice maxSize;      // CbDaeabol
+    int audioFilterRow = 0;  // CmbBastBoost
+};
+
+// The separate parts of the template; an empty text where the row adds none.
+namespace TemplateParts {
+QString cut(bool cutting, const QString &start, const QString &length);
+QString videoBitrate(const ListChoice &c); // row 0 gives "-b 900k"
+QString frameRate(const ListChoice &c);
+QString audioBitrate(const ListChoice &c); // row 0 gives " -ab 128k"
+QString sampleRate(const ListChoice &c);   // row 0 gives " -ar 44100"
+QString outputSize(const ListChoice &c);
+QString maxSize(const ListChoice &c);      // MB in bytes, beyond 32 bits
+QString audioFilter(int row);
+} // namespace TemplateParts
+
+// The argument template for the encoder with the placeholders
+// "<input_file>", "<logo_string>" and "<output_file>". Its tabs and blanks are
+// kept exactly, since log lines and stored templates show it as it stands;
+// splitCommandTemplate turns it into arguments.
+QString buildCommandTemplate(const TemplateInputs &in);

@@ -1,0 +1,83 @@
+#pragma once
+#include <QList>
+#include <QMetaType>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// One format preset: the encoder's audio and video arguments, put into the
+// command template unchanged, and the output file's extension (no dot).
+struct TVideoAudioCodecs
+{
+    QString AudioArgs;
+    QString VideoArgs;
+    QString Extension;
+};
+
+// One rotation: the value of the encoder's transpose video filter, "0".."3".
+struct TRotateVideo
+{
+    QString TransposeValue;
+};
+
+// The records travel as the row data of their list rows, so a row leads to
+// its record for as long as the list lives.
+Q_DECLARE_METATYPE(TVideoAudioCodecs)
+Q_DECLARE_METATYPE(TRotateVideo)
+
+struct PresetRow
+{
+    QString label;
+    TVideoAudioCodecs codecs;
+};
+
+struct RotationRow
+{
+    QString label;
+    TRotateVideo rotation;
+};
+
+namespace Presets {
+
+// Row 0 texts of the lists whose first row has no record.
+inline const QString kNoPresetRow = QStringLiteral("-- Audio  & Video Codecs --");
+inline const QString kNoRotationRow = QStringLiteral("No rotation");
+
+// Preset rows 1 to 27, in list order. `onlyAudioText` is the language text
+// that starts the labels of the two audio-only rows (26, 27).
+QList<PresetRow> presetRows(const QString &onlyAudioText);
+// Rotation rows 1 to 4, in list order.
+QList<RotationRow> rotationRows();
+
+// The value lists, row 0 first.
+QStringList frameRateRows();    // CbFps, 25 rows
+QStringList videoBitrateRows(); // vbr, 219 generated rows ("50" .. "820050")
+QStringList outputSizeRows();   // CbSampler, 32 rows
+QStringList audioBitrateRows(); // bitrate, 17 rows
+QStringList sampleRateRows();   // sample, 7 rows
+QStringList audioFilterRows();  // CmbBastBoost, 8 rows
+QStringList maxSizeRows();      // CbDaeabol, "none" + 100 rows
+// The row that the creation work selects in vbr before the restore ("800").
+constexpr int kDefaultVideoBitrateRow = 15;
+
+// The AAC-only preset names libfdk_aac, which many ffmpeg builds lack (it is
+// not free software). Returns `audioArgs` with libfdk_aac replaced by ffmpeg's
+// own "aac" when `hasEncoder("libfdk_aac")` says no; other arguments come back
+// unchanged and `hasEncoder` is then not asked.
+QString withAvailableAudioEncoder(const QString &audioArgs,
+                                  const std::function<bool(const QString &)> &hasEncoder);
+
+// Encoder names in the output of "ffmpeg -hide_banner -encoders".
+QSet<QString> parseEncoderList(const QString &ffmpegOutput);
+// Whether the installed ffmpeg (program folder, then PATH) lists `name`.
+// ffmpeg is asked once per run, on the first call.
+bool installedFfmpegHasEncoder(const QString &name);
+
+// The logo size check of the output size list: true when `sizeText` ("WxH")
+// names a frame at least as wide and as high as `logo`. "auto" or any text
+// that is not two whole numbers joined by "x" gives false.
+bool outputSizeHoldsLogo(const QString &sizeText, const QSize &logo);
+
+} // namespace Presets
