@@ -2,6 +2,9 @@
 
 #include "common/DialogService.h"
 #include "common/RadioGroup.h"
+#include "common/SettingsRestore.h"
+#include "core/Resources.h"
+#include "core/Tabout_f.h"
 #include "platform/Paths.h"
 
 #include <QAction>
@@ -31,6 +34,10 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     setObjectName(QStringLiteral("FrmVelantrix_f"));
     if (!FrmVelantrix_f)
         FrmVelantrix_f = this;
+    statsUploadHook = [this] { SendUsageStatistics(); };
+    encoderStopHook = [this] { terminateEncoder(); };
+    quitHook = [] { QApplication::quit(); };
+    initResources();
     buildFrame();
     connectHandlers();
     setupListHandlers();
@@ -83,28 +90,24 @@ QString TFrmVelantrix_f::statusPanel(int panel) const
 
 void TFrmVelantrix_f::FormCreate()
 {
-    // 1. start counter: stored already raised for this run
-    const QString stored = ReadSetting(QStringLiteral("StartCounter")).trimmed();
-    bool ok = false;
-    const int previous = stored.toInt(&ok);
-    StartCounter = (ok && previous >= 0) ? previous : 0;
-    WriteSetting(QStringLiteral("StartCounter"), QString::number(StartCounter + 1));
+    // 1. start counter, stored already raised for this run
+    StartCounter = m_settings.takeStartCounter();
     // 2.-4. usage list, language
     UsageList.clear();
     LangCode = QStringLiteral("ENG");
     BannerClickable = false;
     const QString myLang = ReadSetting(QStringLiteral("MyLang"));
     if (!myLang.isEmpty())
-        LangCode = myLang;
+        LangCode = myLang; // used as the section name as it stands
     // 5. captions
     ApplyLanguage();
     // 6. frame names start again at 0
     m_frameCounter = 0;
-    // 7.-8. value lists
+    // 7.-8. preset, rotation and value lists
     FillPresetLists();
     // 9. program folder
     ProgramDir = Paths::programDir();
-    // 10. restore
+    // 10. the settings of the tabs
     restoreSettings();
     // the two timers run from the moment the window is made
     newver->start();
@@ -156,7 +159,45 @@ void TFrmVelantrix_f::ApplyLanguage()
 
 void TFrmVelantrix_f::restoreSettings()
 {
-    // Joined by the presets and engine code; see the restore table there.
+    // A text of "0" in these two fields means "nothing" (the store's default
+    // for a missing key would otherwise show); an empty cut field means 0 s.
+    auto zeroMeansEmpty = [](QLineEdit *edit) {
+        return [edit] {
+            if (edit->text() == QStringLiteral("0"))
+                edit->setText(QString());
+        };
+    };
+    auto emptyMeansZero = [](QLineEdit *edit) {
+        return [edit] {
+            if (edit->text().isEmpty())
+                edit->setText(QStringLiteral("0"));
+        };
+    };
+    using E = RestoreEntry;
+    const QList<RestoreEntry> table = {
+        {QStringLiteral("CmbVideoBeallitas->ItemIndex"), CmbVideoBeallitas, E::ListRow},
+        {QStringLiteral("CbFps->ItemIndex"), CbFps, E::ListRow},
+        {QStringLiteral("vbr->ItemIndex"), vbr, E::ListRow},
+        {QStringLiteral("bitrate->ItemIndex"), bitrate, E::ListRow},
+        {QStringLiteral("sample->ItemIndex"), sample, E::ListRow},
+        {QStringLiteral("CbDaeabol->ItemIndex"), CbDaeabol, E::ListRow},
+        {QStringLiteral("RbKonvertaltMappa->ItemIndex"), RbKonvertaltMappa, E::RadioRow},
+        {QStringLiteral("CmbBastBoost->ItemIndex"), CmbBastBoost, E::ListRow},
+        {QStringLiteral("TeMyVideoDir->Text"), TeMyVideoDir, E::Text},
+        {QStringLiteral("CbSampler->ItemIndex"), CbSampler, E::ListRow},
+        {QStringLiteral("ComboBoxRotate->ItemIndex"), ComboBoxRotate, E::ListRow},
+        {QStringLiteral("ChBKeplopas->Checked"), ChBKeplopas, E::Checked},
+        {QStringLiteral("EdKeplopas->Text"), EdKeplopas, E::Text},
+        {QStringLiteral("Logo->ItemIndex"), Logo, E::RadioRow},
+        {QStringLiteral("EdLogoPath->Text"), EdLogoPath, E::Text, zeroMeansEmpty(EdLogoPath)},
+        {QStringLiteral("ChEnabledExpertMode->Checked"), ChEnabledExpertMode, E::Checked},
+        {QStringLiteral("TeExpertcmd->Text"), TeExpertcmd, E::Text},
+        {QStringLiteral("EdExpertExtens->Text"), EdExpertExtens, E::Text, zeroMeansEmpty(TeExpertcmd)},
+        {QStringLiteral("CheckBoxCutting->Checked"), CheckBoxCutting, E::Checked},
+        {QStringLiteral("EditStartCut->Text"), EditStartCut, E::Text, emptyMeansZero(EditStartCut)},
+        {QStringLiteral("EditEndCut->Text"), EditEndCut, E::Text, emptyMeansZero(EditEndCut)},
+    };
+    restoreControls([this](const QString &key) { return ReadSetting(key); }, table);
 }
 
 void TFrmVelantrix_f::ENGClick()
@@ -185,7 +226,13 @@ void TFrmVelantrix_f::Romanian1Click()
 
 void TFrmVelantrix_f::ToolButton3Click()
 {
-    // The About box joins the start-up order; shown modally.
+    if (!about_f)
+        new Tabout_f(this); // registers itself as about_f
+    Tabout_f *box = about_f;
+    // A code that is not fit for a file name gives no file: the box keeps
+    // its earlier text, as for a missing file.
+    box->loadFile(Tabout_f::aboutFilePath(ProgramDir, LangCode));
+    box->exec();
 }
 
 void TFrmVelantrix_f::BtDvdRipClick() {}
@@ -195,19 +242,25 @@ void TFrmVelantrix_f::VCamCable1Click() {}
 
 void TFrmVelantrix_f::closePath()
 {
+    // The close box and the exit item both come here; only the first runs.
     if (m_closing)
         return;
     m_closing = true;
-    SendUsageStatistics();
+    // Every step runs, whatever the one before it threw, so that the program
+    // can always be closed.
+    auto ignoringErrors = [](const std::function<void()> &step) {
+        try {
+            if (step)
+                step();
+        } catch (...) {
+        }
+    };
+    ignoringErrors(statsUploadHook); // waits for the upload to end
     ConversionAborted = true;
-    try {
-        terminateEncoder();
-        RequestedItemName = QStringLiteral("stop");
-        if (ripStopHook)
-            ripStopHook();
-    } catch (...) {
-    }
-    QApplication::quit();
+    ignoringErrors(encoderStopHook);
+    RequestedItemName = QStringLiteral("stop");
+    ignoringErrors(ripStopHook);
+    ignoringErrors(quitHook);
 }
 
 void TFrmVelantrix_f::ToolButton4Click() { closePath(); }

@@ -94,6 +94,9 @@ public:
 
     // ---- close path; tests replace the hooks that reach later windows ----
     std::function<void()> ripStopHook; // sets the DVD rip window's stop flag and ends its child
+    std::function<void()> statsUploadHook;  // default: SendUsageStatistics()
+    std::function<void()> encoderStopHook;  // default: terminateEncoder()
+    std::function<void()> quitHook;         // default: QApplication::quit()
     void ToolButton4Click();          // exit
 
 public slots:

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -37,7 +38,7 @@ QComboBox *dropDownList(const char *name, QWidget *parent)
     auto *c = named<QComboBox>(name, parent);
     c->setEditable(false);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(6);
+    c->setMinimumContentsLength(3);
     return c;
 }
 
@@ -46,7 +47,6 @@ QComboBox *dropDownList(const char *name, QWidget *parent)
 void TFrmVelantrix_f::buildFrame()
 {
     setWindowTitle(QStringLiteral("ZuvoVideoConverter 1.0.30.3"));
-    resize(892, 422);
     setAcceptDrops(false);
 
     // ---- menu ----
@@ -86,14 +86,15 @@ void TFrmVelantrix_f::buildFrame()
     auto *topLayout = new QHBoxLayout(PnFelso);
     topLayout->setContentsMargins(0, 0, 0, 0);
     ToolBar1 = named<QToolBar>("ToolBar1", PnFelso);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setMovable(false);
     auto toolButton = [&](QToolButton *&b, const char *name, const QString &caption,
                           const char *icon) {
         b = named<QToolButton>(name, ToolBar1);
         b->setText(caption);
         b->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(icon)));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFixedSize(108, 36);
         ToolBar1->addWidget(b);
     };
@@ -136,6 +137,7 @@ void TFrmVelantrix_f::buildFrame()
     // conversion tab
     auto *convLayout = new QHBoxLayout(TabSheet1);
     convLayout->setContentsMargins(2, 2, 2, 2);
+    convLayout->setSpacing(3);
     GroupBox1 = named<QGroupBox>("GroupBox1", TabSheet1);
     auto *g1 = new QGridLayout(GroupBox1);
     g1->setContentsMargins(4, 2, 4, 2);
@@ -143,7 +145,7 @@ void TFrmVelantrix_f::buildFrame()
     CmbVideoBeallitas = dropDownList("CmbVideoBeallitas", GroupBox1);
     CmbVideoBeallitas->addItem(QStringLiteral("-- Audio  & Video Codecs --"));
     CmbVideoBeallitas->setStyleSheet(QStringLiteral("QComboBox { background: #3a3a3a; color: white; }"));
-    g1->addWidget(CmbVideoBeallitas, 0, 0, 1, 6);
+    g1->addWidget(CmbVideoBeallitas, 0, 0, 1, 4);
     Label8 = named<QLabel>("Label8", GroupBox1);
     CbFps = dropDownList("CbFps", GroupBox1);
     Label3 = named<QLabel>("Label3", GroupBox1);
@@ -154,14 +156,16 @@ void TFrmVelantrix_f::buildFrame()
     g1->addWidget(CbFps, 1, 1);
     g1->addWidget(Label3, 1, 2);
     g1->addWidget(vbr, 1, 3);
-    g1->addWidget(Label4, 1, 4);
-    g1->addWidget(CbSampler, 1, 5);
     Label11 = named<QLabel>("Label11", QStringLiteral("Rotate video:"), GroupBox1);
     ComboBoxRotate = dropDownList("ComboBoxRotate", GroupBox1);
     ComboBoxRotate->addItem(QStringLiteral("No rotation"));
     ComboBoxRotate->setStyleSheet(QStringLiteral("QComboBox { background: #3a3a3a; color: white; }"));
-    g1->addWidget(Label11, 2, 0, 1, 2);
-    g1->addWidget(ComboBoxRotate, 2, 2, 1, 4);
+    g1->addWidget(Label4, 2, 0);
+    g1->addWidget(CbSampler, 2, 1);
+    g1->addWidget(Label11, 2, 2);
+    g1->addWidget(ComboBoxRotate, 2, 3);
+    g1->setColumnStretch(1, 1);
+    g1->setColumnStretch(3, 1);
     convLayout->addWidget(GroupBox1, 3);
 
     GroupBox2 = named<QGroupBox>("GroupBox2", TabSheet1);
@@ -328,6 +332,11 @@ void TFrmVelantrix_f::buildFrame()
         statusPanels[i]->setFixedWidth(widths[i]);
         StatusBar1->addWidget(statusPanels[i]);
     }
+
+    // The client area below the menu is 892 x 422, centred on the screen.
+    resize(892, 422 + MainMenu1->sizeHint().height());
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 
     // ---- timers: both run from the moment the window is made ----
     newver = named<QTimer>("newver", this);

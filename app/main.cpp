@@ -1,22 +1,45 @@
+#include "app/Styles.h"
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
 #include "common/DialogService.h"
+#include "core/Tabout_f.h"
 
 #include <exception>
 
+namespace {
+
+// Brings the program up and runs its one message loop.
+void runProgram(Application &app)
+{
+    if (!Styles::applyStyle(QStringLiteral("Ruby Graphite")))
+        dialogs().error(nullptr, QStringLiteral("Cannot load the style \"Ruby Graphite\"."));
+    QApplication::setApplicationName(QStringLiteral("ZuvoVideoConverter"));
+
+    // The windows, made once and in this order; each lives until the end.
+    TFrmVelantrix_f mainWindow; // FrmVelantrix_f: its creation work runs first
+    new Tabout_f(&mainWindow);  // about_f
+    // Later windows join here, in this order: FormOsszehasonlitF,
+    // FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
+    // FormEditorSetupF, and last the hidden Main_f.
+
+    mainWindow.show();
+    app.exec();
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    Application app(argc, argv);
+    // The program takes no command-line arguments, not even Qt's own.
+    int qtArgc = 1;
+    Application app(qtArgc, argv);
+    (void)argc;
     try {
-        QApplication::setApplicationName(QStringLiteral("ZuvoVideoConverter"));
-        // Windows made at start-up, in their order.
-        TFrmVelantrix_f mainWindow;
-        mainWindow.show();
-        app.exec();
+        runProgram(app);
     } catch (const std::exception &e) {
-        dialogs().message(nullptr, QString::fromUtf8(e.what()));
+        dialogs().error(nullptr, QString::fromUtf8(e.what()));
     } catch (...) {
-        dialogs().message(nullptr, QString());
+        dialogs().error(nullptr, QString());
     }
     return 0;
 }

@@ -34,5 +34,5 @@ void Application::reportException(const QString &sender, const QString &what)
         handler()(sender, what);
         return;
     }
-    dialogs().message(nullptr, what);
+    dialogs().error(nullptr, what);
 }

@@ -19,6 +19,14 @@ public:
         box.exec();
     }
 
+    void error(QWidget *parent, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
+                        QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
     bool question(QWidget *parent, const QString &text) override
     {
         QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,

@@ -13,6 +13,9 @@ public:
     virtual ~DialogService() = default;
 
     virtual void message(QWidget *parent, const QString &text) = 0;
+    // The error box, for errors nothing else handled; a plain message unless
+    // the service shows errors its own way.
+    virtual void error(QWidget *parent, const QString &text) { message(parent, text); }
     // Yes/No confirmation; true for Yes.
     virtual bool question(QWidget *parent, const QString &text) = 0;
     // Returns false when cancelled; `value` holds the default on entry.

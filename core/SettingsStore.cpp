@@ -4,6 +4,8 @@
 #include "common/IniFile.h"
 #include "platform/Paths.h"
 
+#include <limits>
+
 namespace {
 const QString kSection = QStringLiteral("Settings");
 }
@@ -33,6 +35,17 @@ void SettingsStore::WriteSetting(const QString &key, const QString &value)
         m_writeErrorShown = true;
         dialogs().message(nullptr, QStringLiteral("Unable to write to %1").arg(m_path));
     }
+}
+
+int SettingsStore::takeStartCounter()
+{
+    const QString key = QStringLiteral("StartCounter");
+    bool ok = false;
+    const int stored = ReadSetting(key).toInt(&ok);
+    const int earlier = (ok && stored >= 0) ? stored : 0;
+    const int raised = earlier < std::numeric_limits<int>::max() ? earlier + 1 : earlier;
+    WriteSetting(key, QString::number(raised));
+    return earlier;
 }
 
 int SettingsStore::readInt(const QString &key, int fallback) const

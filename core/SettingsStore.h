@@ -19,6 +19,10 @@ public:
 
     static QString defaultFor(const QString &key);
 
+    // The number of earlier starts ("StartCounter"; 0 when missing or not a
+    // whole number of 0 or more); stores that number plus one at once.
+    int takeStartCounter();
+
     // Typed reads for the restore: a value that is not a whole number (or,
     // for a check box, not a truth value) counts as missing.
     int readInt(const QString &key, int fallback = 0) const;

@@ -1,0 +1,311 @@
+#include "app/TFrmVelantrix_f.h"
+#include "common/RadioGroup.h"
+#include "core/Tabout_f.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(MainWindow, FirstStartWithoutSettings)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f w;
+    EXPECT_EQ(FrmVelantrix_f, &w);
+    EXPECT_EQ(w.StartCounter, 0);
+    EXPECT_EQ(w.ReadSetting("StartCounter"), "1");
+    EXPECT_EQ(w.LangCode, "ENG");
+    EXPECT_FALSE(w.BannerClickable);
+    EXPECT_TRUE(w.UsageList.isEmpty());
+    EXPECT_TRUE(w.RequestedItemName.isEmpty());
+    EXPECT_EQ(w.ProgramDir, dir.path());
+    EXPECT_EQ(w.RbKonvertaltMappa->itemIndex(), 0);
+    EXPECT_EQ(w.Logo->itemIndex(), 0);
+    for (QCheckBox *c : {w.ChBKeplopas, w.ChEnabledExpertMode, w.CheckBoxCutting})
+        EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_EQ(w.EditStartCut->text(), "0");
+    EXPECT_EQ(w.EditEndCut->text(), "0");
+    for (QLineEdit *e : {w.TeMyVideoDir, w.EdLogoPath, w.TeExpertcmd, w.EdExpertExtens})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(w.windowTitle(), "ZuvoVideoConverter 1.0.30.3");
+    EXPECT_EQ(w.Konvertal->text(), "Convert");
+    EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+    EXPECT_TRUE(w.newver->isActive());
+    EXPECT_TRUE(w.logoget->isActive());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(MainWindow, FourthStartRestoresStoredSettingsWithFixUps)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    dir.writeFile("velantrix.ini", "[Settings]\n"
+                                   "StartCounter=3\n"
+                                   "MyLang=HUN\n"
+                                   "RbKonvertaltMappa->ItemIndex=1\n"
+                                   "Logo->ItemIndex=7\n"
+                                   "TeMyVideoDir->Text=/videos/out\n"
+                                   "ChBKeplopas->Checked=-1\n"
+                                   "CheckBoxCutting->Checked=yes\n"
+                                   "EdLogoPath->Text=0\n"
+                                   "TeExpertcmd->Text=\"0\"\n"
+                                   "EdExpertExtens->Text=mkv\n"
+                                   "EditStartCut->Text=\n"
+                                   "EditEndCut->Text=12\n"
+                                   "CmbVideoBeallitas->ItemIndex=abc\n");
+    TFrmVelantrix_f w;
+    EXPECT_EQ(w.StartCounter, 3);
+    EXPECT_EQ(w.ReadSetting("StartCounter"), "4");
+    EXPECT_EQ(w.LangCode, "HUN");
+    EXPECT_EQ(w.Konvertal->text(), QString::fromUtf8("Konvertálás"));
+    EXPECT_EQ(w.RbKonvertaltMappa->itemIndex(), 1);
+    EXPECT_EQ(w.Logo->itemIndex(), 0) << "a row past the end falls back to row 0";
+    EXPECT_EQ(w.TeMyVideoDir->text(), "/videos/out");
+    EXPECT_TRUE(w.ChBKeplopas->isChecked());
+    EXPECT_FALSE(w.CheckBoxCutting->isChecked());
+    EXPECT_EQ(w.EdLogoPath->text(), "");
+    EXPECT_EQ(w.TeExpertcmd->text(), "");
+    EXPECT_EQ(w.EdExpertExtens->text(), "mkv");
+    EXPECT_EQ(w.EditStartCut->text(), "0");
+    EXPECT_EQ(w.EditEndCut->text(), "12");
+    EXPECT_EQ(w.CmbVideoBeallitas->currentIndex(), 0);
+}
+
+TEST(MainWindow, UnknownLanguageCodeIsUsedAsSection)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    dir.writeFile("velantrix.ini", "[Settings]\nMyLang=DE\n");
+    TFrmVelantrix_f w;
+    EXPECT_EQ(w.LangCode, "DE");
+    EXPECT_EQ(w.Konvertal->text(), "0");
+    EXPECT_EQ(w.GroupBox1->title(), "0");
+    EXPECT_EQ(w.onlyAudioText(), "0");
+}
+
+TEST(MainWindow, WithoutLanguageFileEveryCaptionIsZero)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f w;
+    EXPECT_EQ(w.ToolButton1->text(), "0");
+    EXPECT_EQ(w.ToolButton4->text(), "0");
+    EXPECT_EQ(w.PageControl1->tabText(0), "0");
+    EXPECT_EQ(w.BtDvdRip->text(), "dvd rip"); // not translated
+}
+
+TEST(MainWindow, LanguageSwitchChangesCaptionsAndStoresTheCode)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f w;
+    const QString audioAtStart = w.onlyAudioText();
+    struct Step
+    {
+        QAction *item;
+        const char *code, *convert, *exit, *tab;
+    };
+    const Step steps[] = {
+        {w.HUN, "HUN", "Konvertálás", "Kilépés", "Konvertálás"},
+        {w.Romanian1, "RO", "Convertește", "Ieșire", "Conversie"},
+        {w.ENG, "ENG", "Convert", "Exit", "Conversion"},
+    };
+    for (const Step &s : steps) {
+        w.logoget->stop();
+        s.item->trigger();
+        EXPECT_EQ(w.LangCode, s.code);
+        EXPECT_EQ(w.ReadSetting("MyLang"), s.code);
+        EXPECT_EQ(w.Konvertal->text(), QString::fromUtf8(s.convert));
+        EXPECT_EQ(w.ToolButton4->text(), QString::fromUtf8(s.exit));
+        EXPECT_EQ(w.PageControl1->tabText(0), QString::fromUtf8(s.tab));
+        EXPECT_TRUE(w.logoget->isActive()) << "the banner is fetched again";
+    }
+    EXPECT_EQ(w.languages1->title(), QString::fromUtf8("\u200B\u200Blanguages"));
+    EXPECT_EQ(audioAtStart, "Audio only");
+}
+
+// Opens the About box and closes it as soon as it shows; returns its text.
+QString openAbout(TFrmVelantrix_f &w)
+{
+    bool shown = false;
+    QTimer::singleShot(0, about_f, [&] {
+        shown = about_f->isVisible();
+        about_f->reject();
+    });
+    w.ToolButton3->trigger();
+    EXPECT_TRUE(shown);
+    return about_f->RichEdit1->toPlainText();
+}
+
+TEST(AboutBox, ShowsTheFileOfTheCurrentLanguageOrKeepsItsText)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    dir.writeFile("ENGabout.txt", "English about\n<b>not rich</b>");
+    QDir(dir.path()).mkdir("sub");
+    dir.writeFile("sub/HUNabout.txt", "must not be read");
+    TFrmVelantrix_f w;
+    Tabout_f about(&w);
+    ASSERT_EQ(about_f, &about);
+    EXPECT_EQ(about.windowTitle(), "About ZuvoVideoConverter");
+    EXPECT_EQ(about.size(), QSize(591, 377));
+    EXPECT_TRUE(about.RichEdit1->isReadOnly());
+
+    w.HUN->trigger(); // no HUN file: first opening is empty
+    EXPECT_EQ(openAbout(w), "");
+    w.ENG->trigger();
+    EXPECT_EQ(openAbout(w), "English about\n<b>not rich</b>");
+    w.HUN->trigger(); // keeps what it showed last
+    EXPECT_EQ(openAbout(w), "English about\n<b>not rich</b>");
+    w.LangCode = "sub/HUN"; // a code unfit for a file name reads no file
+    EXPECT_EQ(openAbout(w), "English about\n<b>not rich</b>");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(AboutBox, ShippedTextsLoad)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f w;
+    Tabout_f about(&w);
+    for (QAction *lang : {w.ENG, w.HUN, w.Romanian1}) {
+        lang->trigger();
+        EXPECT_TRUE(openAbout(w).startsWith("ZuvoVideoConverter")) << w.LangCode.toStdString();
+    }
+}
+
+// Records the close steps in order, with the state each step saw.
+struct CloseRecorder
+{
+    QStringList steps;
+    void attach(TFrmVelantrix_f &w, bool encoderThrows = false)
+    {
+        w.statsUploadHook = [this, &w] {
+            steps << QString("upload aborted=%1").arg(w.ConversionAborted);
+        };
+        w.encoderStopHook = [this, &w, encoderThrows] {
+            steps << QString("encoder aborted=%1 item=%2").arg(w.ConversionAborted).arg(w.RequestedItemName);
+            if (encoderThrows)
+                throw std::runtime_error("gone");
+        };
+        w.ripStopHook = [this, &w] { steps << "rip item=" + w.RequestedItemName; };
+        w.quitHook = [this] { steps << "quit"; };
+    }
+};
+
+const QStringList kCloseOrder = {"upload aborted=0", "encoder aborted=1 item=busy", "rip item=stop",
+                                 "quit"};
+
+TEST(ClosePath, ExitItemRunsTheStepsInOrderOnce)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f w;
+    CloseRecorder r;
+    r.attach(w);
+    w.RequestedItemName = "busy";
+    w.ToolButton4->trigger();
+    EXPECT_EQ(r.steps, kCloseOrder);
+    w.close(); // the window's close after the exit item runs nothing again
+    EXPECT_EQ(r.steps, kCloseOrder);
+}
+
+TEST(ClosePath, CloseBoxRunsTheSameStepsAndErrorsAreIgnored)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f w;
+    CloseRecorder r;
+    r.attach(w, true);
+    w.RequestedItemName = "busy";
+    w.show();
+    QCloseEvent ev;
+    QApplication::sendEvent(&w, &ev);
+    EXPECT_TRUE(ev.isAccepted());
+    EXPECT_EQ(r.steps, kCloseOrder);
+    w.ToolButton4->trigger();
+    EXPECT_EQ(r.steps, kCloseOrder);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(ClosePath, ExitEndsTheMessageLoop)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f w;
+    w.statsUploadHook = nullptr;
+    w.show();
+    bool timedOut = false;
+    QTimer::singleShot(0, &w, [&] { w.ToolButton4->trigger(); });
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QApplication::exit(1);
+    });
+    guard.start(5000);
+    QApplication::exec();
+    EXPECT_FALSE(timedOut);
+}
+
+struct CorruptCase
+{
+    const char *name;
+    std::function<void(TempProgramDir &)> make;
+    int messages;
+};
+
+TEST(CorruptSettings, StartUpNeverFails)
+{
+    const CorruptCase cases[] = {
+        {"folder in its place", [](TempProgramDir &d) { QDir(d.path()).mkdir("velantrix.ini"); }, 1},
+        {"binary junk", [](TempProgramDir &d) {
+             d.writeFile("velantrix.ini", QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00 MyLang=HUN\n", 21));
+         }, 1},
+        {"text junk", [](TempProgramDir &d) {
+             d.writeFile("velantrix.ini", "\xff\xfe garbage ]]][[[\n===\n[Settings\nStartCounter=x\n");
+         }, 0},
+    };
+    for (const CorruptCase &c : cases) {
+        TempProgramDir dir(true);
+        ScriptedDialogs dialogs;
+        c.make(dir);
+        const QByteArray before = readAll(dir.file("velantrix.ini"));
+        {
+            TFrmVelantrix_f w;
+            EXPECT_EQ(w.StartCounter, 0) << c.name;
+            EXPECT_EQ(w.LangCode, "ENG") << c.name;
+            EXPECT_EQ(w.Konvertal->text(), "Convert") << c.name;
+            w.ENG->trigger(); // a second failing write shows nothing more
+        }
+        EXPECT_EQ(dialogs.messages.size(), c.messages) << c.name;
+        if (c.messages == 1) {
+            EXPECT_EQ(dialogs.messages[0], "Unable to write to " + dir.file("velantrix.ini"));
+            EXPECT_EQ(readAll(dir.file("velantrix.ini")), before) << c.name;
+        } else {
+            TFrmVelantrix_f again;
+            EXPECT_EQ(again.StartCounter, 1) << c.name;
+            EXPECT_TRUE(readAll(dir.file("velantrix.ini")).startsWith(before)) << c.name;
+        }
+    }
+}
+
+} // namespace
