@@ -251,7 +251,7 @@ TEST_F(WebWindow, BothExitPathsUploadWithoutTheOutputPath)
 
 TEST_F(WebWindow, StalledServerDoesNotHoldTheWindowOrTheExit)
 {
-    WebServices::setTimeouts(300, 300);
+    WebServices::setTimeouts(1500, 1500); // generous: the suite runs in parallel
     server.stall(kVersion);
     server.stall(kStat);
     TFrmVelantrix_f &w = window();

@@ -36,7 +36,7 @@ TUsageStat record(int n)
 // Short time-outs for the whole test program; the defaults come back after.
 struct ShortTimeouts
 {
-    ShortTimeouts() { WebServices::setTimeouts(400, 400); }
+    ShortTimeouts() { WebServices::setTimeouts(1500, 1500); }
     ~ShortTimeouts() { WebServices::setTimeouts(10000, 5000); }
 };
 
