@@ -26,6 +26,9 @@ public:
     QString ConvertedPath;
     QString CommandTemplate;
     bool ItemFinished = false;
+    // Set while the conversion engine runs this item: the list must not free
+    // a busy frame (clearing hides it and deletes it later).
+    bool Busy = false;
 
     void StartProgress(); // busy indicator at 0, ticking
     void KeszProgress();  // busy indicator at 0, still
