@@ -112,7 +112,7 @@ EncoderRun runEncoder(TFrmVelantrix_f &w, const QPointer<TFrKezelorekordF> &fram
 {
     std::unique_ptr<ProcessRunner> runner = w.encoderRunnerFactory
                                                 ? w.encoderRunnerFactory()
-                                                : std::make_unique<ProcessRunner>(1, 999);
+                                                : std::make_unique<ProcessRunner>(999);
     QPointer<QPlainTextEdit> log = frame ? frame->log : nullptr;
     runner->setChunkHandler([log](const QString &chunk) {
         if (!log)
@@ -326,6 +326,10 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
             }
         }
         frame->Busy = false;
+        // A list cleared during the run leaves its busy frame hidden and
+        // unlisted for the engine to free once the run is over.
+        if (frame->isHidden() && !itemFrames().contains(frame.data()))
+            frame->deleteLater();
     }
     ConversionAborted = false;
 

@@ -1,17 +1,16 @@
 #include "common/ProcessRunner.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace {
 // How long a child may take to end after it was asked to terminate.
 constexpr int kTerminateGraceMs = 3000;
 } // namespace
 
-ProcessRunner::ProcessRunner(int pollMs, int readSize)
-    : m_pollMs(pollMs > 0 ? pollMs : 1), m_readSize(readSize > 0 ? readSize : 1)
+ProcessRunner::ProcessRunner(int readSize) : m_readSize(readSize > 0 ? readSize : 1)
 {
 }
 
@@ -49,7 +48,6 @@ bool ProcessRunner::run(const QString &program, const QStringList &args)
     m_process = &process;
 
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QElapsedTimer sinceStop;
     auto drain = [&] {
         while (process.bytesAvailable() > 0) {
             const QString text = decoder.decode(process.read(m_readSize));
@@ -60,21 +58,17 @@ bool ProcessRunner::run(const QString &program, const QStringList &args)
         }
     };
 
+    // Each pass pumps the event queue, sleeping until something happens: the
+    // child writes or ends (its pipe and exit notifiers are events too) or
+    // the user acts. That is never later than a fixed poll interval would
+    // look, and costs nothing while the child is quiet.
     for (;;) {
-        QCoreApplication::processEvents();
-        // Sleeps in the kernel until the child writes, ends, or the poll
-        // interval is over; output that arrives meanwhile is buffered.
-        const bool ended = process.state() == QProcess::NotRunning
-                           || process.waitForFinished(m_pollMs);
+        if (process.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const bool ended = process.state() == QProcess::NotRunning;
         drain();
         if (ended)
             break;
-        if (m_stopRequested) {
-            if (!sinceStop.isValid())
-                sinceStop.start();
-            else if (sinceStop.elapsed() > kTerminateGraceMs)
-                process.kill();
-        }
     }
     m_process = nullptr;
     m_running = false;
@@ -89,6 +83,8 @@ void ProcessRunner::stop()
         return;
     m_stopRequested = true;
     m_process->terminate();
+    // A child that ignores the request is killed after a grace period.
+    QTimer::singleShot(kTerminateGraceMs, m_process, [process = m_process] { process->kill(); });
 }
 
 MemoChunk memoChunk(const QString &chunk)

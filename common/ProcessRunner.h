@@ -13,10 +13,12 @@ class QProcess;
 // standard error arrive merged, standard input is the null device, and the
 // program gets its arguments as a list: no shell is ever involved.
 //
-// Each caller picks its variant: how long one wait may last (poll interval),
-// how many bytes one chunk holds at most, and what a chunk does. The output
-// is decoded as UTF-8 with a decoder that keeps its state between chunks, so
-// a character split across two reads still comes out whole.
+// Each caller picks its variant: how many bytes one chunk holds at most and
+// what a chunk does. The loop needs no poll interval: it sleeps until the
+// child writes or ends or an event arrives, so it looks at the child as soon
+// as any fixed interval would, without waking while nothing happens. The
+// output is decoded as UTF-8 with a decoder that keeps its state between
+// chunks, so a character split across two reads still comes out whole.
 //
 // Tests derive from this class and override run() and stop() to act out a
 // child without starting one.
@@ -25,7 +27,7 @@ class ProcessRunner
 public:
     using ChunkHandler = std::function<void(const QString &chunk)>;
 
-    explicit ProcessRunner(int pollMs = 1, int readSize = 999);
+    explicit ProcessRunner(int readSize = 999);
     virtual ~ProcessRunner();
     ProcessRunner(const ProcessRunner &) = delete;
     ProcessRunner &operator=(const ProcessRunner &) = delete;
@@ -52,7 +54,6 @@ public:
     // True when the child started and ended by itself with exit code 0.
     bool succeeded() const { return m_started && !m_crashed && m_exitCode == 0; }
 
-    int pollMs() const { return m_pollMs; }
     int readSize() const { return m_readSize; }
 
 protected:
@@ -63,7 +64,6 @@ protected:
     void deliverChunk(const QString &chunk);
 
 private:
-    int m_pollMs;
     int m_readSize;
     ChunkHandler m_onChunk;
     QProcess *m_process = nullptr; // only while run() is in its loop

@@ -27,7 +27,7 @@ TEST(ProcessRunner, ChunksAreBoundedAndDecodedAcrossBoundaries)
 {
     REQUIRE_TOOL(printfTool, "printf");
     const QString text = QString(1500, QChar(0x00e9)) + QStringLiteral("end"); // 3003 bytes of UTF-8
-    ProcessRunner runner(1, 999);
+    ProcessRunner runner(999);
     QStringList chunks;
     runner.setChunkHandler([&](const QString &c) { chunks << c; });
     ASSERT_TRUE(runner.run(printfTool, {"%s", text}));
@@ -81,4 +81,19 @@ TEST(ProcessRunner, StopFromAHandlerRunningInsideTheLoop)
     EXPECT_TRUE(runner.crashed());
     EXPECT_FALSE(runner.succeeded());
     EXPECT_FALSE(runner.isRunning());
+}
+
+TEST(ProcessRunner, AChildIgnoringTerminateIsKilledAfterTheGrace)
+{
+    REQUIRE_TOOL(python, "python3");
+    ProcessRunner runner;
+    runner.setChunkHandler([&](const QString &) { runner.stop(); }); // stop once it is ready
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(runner.run(python, {"-c", "import signal, time\n"
+                                          "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+                                          "print('ready', flush=True)\n"
+                                          "time.sleep(30)\n"}));
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(runner.crashed());
 }
