@@ -31,6 +31,7 @@ class QToolButton;
 class QVBoxLayout;
 class RadioGroup;
 class TFrKezelorekordF;
+class ProcessRunner;
 
 // The main window: tool bar, menu, the settings tabs, the conversion list
 // and the status bar. Its handlers keep their classic names; each feature's
@@ -86,6 +87,10 @@ public:
     void KonvertalClick();
     bool encoderRunning() const;
     void terminateEncoder(); // used by abort and by the close path
+    // The running encoder (main or still-frame run); null while none runs.
+    ProcessRunner *EncoderProcess = nullptr;
+    // Makes the encoder's runner; tests install runners that act out a child.
+    std::function<std::unique_ptr<ProcessRunner>()> encoderRunnerFactory;
 
     // ---- web services ----
     void SendUsageStatistics();
@@ -231,7 +236,13 @@ private:
     QList<QPointer<TFrKezelorekordF>> m_frames;
 
     // ---- engine state ----
-    // (the engine's own members join here)
+    enum class PassStep { Refused, Ended, Next };
+    PassStep convertNextItem(QSet<QString> &failedThisPass);
+    void enableItemButtons();
+    void endPass();
+    int m_passDepth = 0;                 // KonvertalClick calls under way (nested requests)
+    bool m_passStopped = false;          // aborted or closing: the pass starts nothing more
+    bool m_interruptedByRequest = false; // a convert request ended the running encoder
 
     // ---- web services state ----
     // (the web services' members join here)

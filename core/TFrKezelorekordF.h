@@ -26,6 +26,10 @@ public:
     QString ConvertedPath;
     QString CommandTemplate;
     bool ItemFinished = false;
+    // Set while the conversion engine runs this item. Clearing the list must
+    // not free a busy frame: it hides it and drops it from the list, and the
+    // engine frees it (deleteLater) when its run is over.
+    bool Busy = false;
 
     void StartProgress(); // busy indicator at 0, ticking
     void KeszProgress();  // busy indicator at 0, still

@@ -1,0 +1,103 @@
+// Converts one clip through the real main window (offscreen) and prints, as
+// one JSON line, the conversion's wall time, the program's own CPU time and
+// its children's CPU time during it, and the encoder's program and arguments.
+// Usage: bench_convert_driver <clip> <program folder>
+#include "app/TFrmVelantrix_f.h"
+#include "common/Application.h"
+#include "common/ProcessRunner.h"
+#include "core/TFrKezelorekordF.h"
+#include "platform/Paths.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kMp4Template = QStringLiteral(
+    "\t    \t-y -i <input_file> \t\t-vcodec mpeg4 \t\t-b 900k  \t\t-r 25 \t\t -acodec aac   "
+    "-vsync 1 -async 1  \t\t -ab 128k \t\t -ar 44100 \t\t-ac 2 \t\t \t\t \t\t \t\t \t\t"
+    "<logo_string> \t\t<output_file>  \t");
+
+double seconds(const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+double cpu(int who)
+{
+    rusage r{};
+    getrusage(who, &r);
+    return seconds(r.ru_utime) + seconds(r.ru_stime);
+}
+
+// The real runner, noting what it was asked to run.
+class RecordingRunner : public ProcessRunner
+{
+public:
+    RecordingRunner(QString &program, QStringList &args) : ProcessRunner(999), m_program(program), m_args(args) {}
+    bool run(const QString &program, const QStringList &args) override
+    {
+        m_program = program;
+        m_args = args;
+        return ProcessRunner::run(program, args);
+    }
+
+private:
+    QString &m_program;
+    QStringList &m_args;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    const QStringList cli = app.arguments();
+    if (cli.size() < 3) {
+        QTextStream(stderr) << "usage: bench_convert_driver <clip> <program folder>\n";
+        return 2;
+    }
+    Paths::setProgramDir(cli[2]);
+    TFrmVelantrix_f window;
+
+    // The MP4 (MPEG-4 / AAC) preset when the preset list has it, otherwise
+    // the same template by hand.
+    int row = -1;
+    for (int i = 1; i < window.CmbVideoBeallitas->count(); ++i)
+        if (window.CmbVideoBeallitas->itemText(i).startsWith(QStringLiteral("MP4 (MPEG-4")))
+            row = i;
+    if (row < 0) {
+        window.CmbVideoBeallitas->addItem(QStringLiteral("MP4 (MPEG-4 / AAC)"), QStringLiteral("mp4"));
+        row = window.CmbVideoBeallitas->count() - 1;
+    }
+    window.CmbVideoBeallitas->setCurrentIndex(row);
+    window.AddFileToList(cli[1]);
+    window.BuildCommandTemplates();
+    TFrKezelorekordF *frame = window.itemFrames().last();
+    if (frame->CommandTemplate.isEmpty())
+        frame->CommandTemplate = kMp4Template;
+
+    QString program;
+    QStringList args;
+    window.encoderRunnerFactory = [&] { return std::make_unique<RecordingRunner>(program, args); };
+
+    const double selfBefore = cpu(RUSAGE_SELF), childBefore = cpu(RUSAGE_CHILDREN);
+    QElapsedTimer clock;
+    clock.start();
+    window.KonvertalClick();
+    const double wall = double(clock.nsecsElapsed()) / 1e9;
+    const double self = cpu(RUSAGE_SELF) - selfBefore, child = cpu(RUSAGE_CHILDREN) - childBefore;
+
+    QJsonObject out{{"wall", wall},
+                    {"self_cpu", self},
+                    {"child_cpu", child},
+                    {"self_cpu_whole_process", cpu(RUSAGE_SELF)},
+                    {"done", frame->ItemFinished},
+                    {"program", program},
+                    {"args", QJsonArray::fromStringList(args)}};
+    QTextStream(stdout) << QJsonDocument(out).toJson(QJsonDocument::Compact) << "\n";
+    return frame->ItemFinished ? 0 : 1;
+}

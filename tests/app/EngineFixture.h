@@ -1,0 +1,101 @@
+#pragma once
+#include "app/TFrmVelantrix_f.h"
+#include "common/RadioGroup.h"
+#include "core/TFrKezelorekordF.h"
+#include "support/FakeProcessRunner.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+
+// An encoder template of the form the presets write.
+inline const QString kMp4Template = QStringLiteral(
+    "\t    \t-y -i <input_file> \t\t-vcodec mpeg4 \t\t-b 900k  \t\t-r 25 \t\t -acodec aac   "
+    "-vsync 1 -async 1  \t\t -ab 128k \t\t -ar 44100 \t\t-ac 2 \t\t \t\t \t\t \t\t \t\t"
+    "<logo_string> \t\t<output_file>  \t");
+
+// The main window with a temporary program folder, scripted dialogs and a
+// folder for the media of one test.
+class EngineWindowTest : public ::testing::Test
+{
+protected:
+    TempProgramDir programDir{true};
+    ScriptedDialogs dialogs;
+    QTemporaryDir media;
+    std::unique_ptr<TFrmVelantrix_f> w;
+
+    void SetUp() override { w = std::make_unique<TFrmVelantrix_f>(); }
+    void TearDown() override { w.reset(); }
+
+    QString mediaPath(const QString &name) const { return media.path() + u'/' + name; }
+
+    // Lists a file (made if missing) and gives its frame the template.
+    TFrKezelorekordF *addItem(const QString &name, const QString &commandTemplate = kMp4Template)
+    {
+        const QString path = mediaPath(name);
+        if (!QFile::exists(path)) {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write("source");
+        }
+        w->AddFileToList(path);
+        TFrKezelorekordF *frame = w->itemFrames().last();
+        frame->CommandTemplate = commandTemplate;
+        return frame;
+    }
+
+    // A preset row carrying its output extension, chosen.
+    void choosePreset(const QString &extension = QStringLiteral("mp4"))
+    {
+        w->CmbVideoBeallitas->addItem(QStringLiteral("Test preset (%1)").arg(extension), extension);
+        w->CmbVideoBeallitas->setCurrentIndex(w->CmbVideoBeallitas->count() - 1);
+    }
+
+    void chooseRotation(const QString &transposeValue)
+    {
+        w->ComboBoxRotate->addItem(QStringLiteral("Rotate %1").arg(transposeValue), transposeValue);
+        w->ComboBoxRotate->setCurrentIndex(w->ComboBoxRotate->count() - 1);
+    }
+
+    void chooseOutputSize(const QString &size)
+    {
+        w->CbSampler->addItem(size);
+        w->CbSampler->setCurrentIndex(w->CbSampler->count() - 1);
+    }
+
+    void useExpertMode(const QString &cmd = QStringLiteral(" -y -i <input_file> <logo_string> <output_file> "),
+                       const QString &extension = QStringLiteral("mp4"))
+    {
+        w->TeExpertcmd->setText(cmd);
+        w->EdExpertExtens->setText(extension);
+        w->ChEnabledExpertMode->setChecked(true);
+    }
+
+    // What an item's own convert button does.
+    void pressOwnConvert(TFrKezelorekordF *frame)
+    {
+        frame->ItemFinished = false;
+        w->RequestedItemName = frame->objectName();
+        frame->Image1->hide();
+        w->KonvertalClick();
+    }
+
+    static bool isDone(const TFrKezelorekordF *f) { return f->ItemFinished && !f->Image1->isHidden(); }
+    static bool isToDo(const TFrKezelorekordF *f) { return !f->ItemFinished && f->Image1->isHidden(); }
+    bool bannerInList() const { return w->Image1->parentWidget() == w->listArea; }
+};
+
+// The value after "-i" in an argument list.
+inline QString inputOf(const QStringList &args)
+{
+    const int i = int(args.indexOf(QStringLiteral("-i")));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}

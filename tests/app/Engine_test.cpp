@@ -1,0 +1,423 @@
+#include "EngineFixture.h"
+
+#include "core/ConversionCommands.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace {
+
+class EngineTest : public EngineWindowTest
+{
+protected:
+    FakeChildLog child;
+
+    void SetUp() override
+    {
+        EngineWindowTest::SetUp();
+        w->encoderRunnerFactory = FakeProcessRunner::factory(child);
+    }
+
+    QString waiting(int n) const { return w->LangText("VarakozoElemekSzama") + ": " + QString::number(n); }
+};
+
+} // namespace
+
+TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
+{
+    choosePreset();
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
+    QStringList panel1, panel2;
+    QList<bool> konvertalEnabled, ownButtonsEnabled, bannerShown, busy;
+    child.during = [&](int, const QStringList &) {
+        panel1 << w->statusPanel(1);
+        panel2 << w->statusPanel(2);
+        konvertalEnabled << w->Konvertal->isEnabled();
+        ownButtonsEnabled << (a->BtKonvertal->isEnabled() || a->BtDelRecord->isEnabled()
+                              || a->BtOsszehasonlit->isEnabled());
+        bannerShown << bannerInList();
+        busy << (a->Busy || b->Busy || c->Busy);
+    };
+    w->KonvertalClick();
+
+    ASSERT_EQ(child.runs.size(), 3);
+    EXPECT_EQ(inputOf(child.runs[0]), c->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[2]), a->SourcePath);
+    EXPECT_EQ(panel1, (QStringList{waiting(2), waiting(1), waiting(0)}));
+    EXPECT_EQ(panel2[0], w->LangText("FeldolgozasAlatt") + ": C.avi");
+    EXPECT_EQ(konvertalEnabled, (QList<bool>{false, false, false}));
+    EXPECT_EQ(ownButtonsEnabled, (QList<bool>{false, false, false}));
+    EXPECT_EQ(bannerShown, (QList<bool>{true, true, true}));
+    EXPECT_EQ(busy, (QList<bool>{true, true, true}));
+
+    // Output next to the source, the last argument of the run.
+    EXPECT_EQ(c->ConvertedPath, mediaPath("C.aviTo.mp4"));
+    EXPECT_EQ(child.runs[0].last(), c->ConvertedPath);
+    for (TFrKezelorekordF *f : {a, b, c}) {
+        EXPECT_TRUE(isDone(f));
+        EXPECT_FALSE(f->Busy);
+        EXPECT_TRUE(f->BtKonvertal->isEnabled() && f->BtDelRecord->isEnabled() && f->BtOsszehasonlit->isEnabled());
+        EXPECT_EQ(f->log->toPlainText(), "line4\nlast line");
+        EXPECT_EQ(f->log->toolTip(), child.chunk);
+    }
+    EXPECT_TRUE(w->Konvertal->isEnabled());
+    EXPECT_TRUE(bannerInList());
+    EXPECT_TRUE(w->statusPanel(1).isEmpty());
+    EXPECT_TRUE(w->statusPanel(2).isEmpty());
+    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+
+    ASSERT_EQ(w->UsageList.size(), 3);
+    const TUsageStat &first = w->UsageList[0];
+    EXPECT_EQ(first.VCodec, w->CmbVideoBeallitas->currentText());
+    EXPECT_EQ(first.OutputPath, c->ConvertedPath);
+    EXPECT_EQ(first.StartCounter, QString::number(w->StartCounter));
+    EXPECT_EQ(first.Bitrate, w->vbr->currentText());
+    EXPECT_TRUE(first.ACodec.isEmpty());
+    EXPECT_FALSE(first.starttime.isEmpty());
+    EXPECT_LE(first.starttime.toLongLong(), first.endtime.toLongLong());
+
+    // Everything done: convert starts nothing.
+    w->KonvertalClick();
+    EXPECT_EQ(child.runs.size(), 3);
+}
+
+TEST_F(EngineTest, NothingToConvertEndsQuietly)
+{
+    choosePreset();
+    w->KonvertalClick();
+    TFrKezelorekordF *a = addItem("A.avi");
+    a->ItemFinished = true;
+    w->KonvertalClick();
+    EXPECT_TRUE(child.runs.isEmpty());
+    EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtOsszehasonlit->isEnabled());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(w->Konvertal->isEnabled());
+    EXPECT_TRUE(bannerInList());
+}
+
+TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
+{
+    TFrKezelorekordF *a = addItem("A.avi");
+    // No preset outside expert mode.
+    w->KonvertalClick();
+    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
+    // The output folder chosen but empty: refused instead of writing into "/".
+    choosePreset();
+    w->RbKonvertaltMappa->setItemIndex(1);
+    w->KonvertalClick();
+    EXPECT_EQ(dialogs.messages.value(1), w->LangText("KimenetiMappaUres"));
+    // Logo on with the output size "auto".
+    QDir().mkpath(mediaPath("out"));
+    w->TeMyVideoDir->setText(mediaPath("out"));
+    w->Logo->setItemIndex(1);
+    chooseOutputSize("auto");
+    w->KonvertalClick();
+    EXPECT_EQ(dialogs.messages.value(2), w->LangText("LogoKepMereteNagyobb"));
+    EXPECT_TRUE(child.runs.isEmpty());
+    EXPECT_TRUE(bannerInList());
+    EXPECT_TRUE(isToDo(a));
+
+    // Logo on with no logo picture: any width x height passes, no overlay.
+    chooseOutputSize("640x480");
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_FALSE(child.runs[0].contains("-vf"));
+    EXPECT_EQ(a->ConvertedPath, mediaPath("out/A.aviTo.mp4"));
+    EXPECT_EQ(child.runs[0].last(), a->ConvertedPath);
+    EXPECT_EQ(dialogs.messages.size(), 3);
+}
+
+TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
+{
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString logo = mediaPath("my logo, [1]: it's=ok.png");
+    ASSERT_TRUE(picture.save(logo, "PNG"));
+    dialogs.fileAnswers.push_back({logo});
+    w->Button6Click();
+    EXPECT_EQ(dialogs.fileFilters.value(0),
+              qtFileFilter("támogatott képformátumok (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp"));
+    EXPECT_EQ(w->EdLogoPath->text(), logo);
+    EXPECT_EQ(w->ReadSetting("EdLogoPath->Text"), logo);
+    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("HaKesobbModositaniSzeretneAKepet")});
+    EXPECT_EQ(w->Image2->pixmap().size(), QSize(40, 20));
+    // A byte copy in the program folder.
+    const QString copy = w->ProgramDir + "my logo, [1]: it's=ok.png";
+    QFile original(logo), copied(copy);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), original.readAll());
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Image2, &move);
+    EXPECT_EQ(w->Image2->toolTip(), QString::fromUtf8("Méret: 40 X 20"));
+
+    // Logo plus rotation: turned by transpose=1 whatever rotation is chosen,
+    // the logo by its absolute path in the program folder.
+    choosePreset();
+    w->Logo->setItemIndex(1);
+    chooseOutputSize("640x480");
+    chooseRotation("2");
+    addItem("A.avi");
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 1);
+    const QStringList &args = child.runs[0];
+    const int vf = int(args.indexOf("-vf"));
+    ASSERT_GE(vf, 0);
+    EXPECT_EQ(args[vf + 1], logoFilterArguments(copy, true).at(1));
+    EXPECT_TRUE(args[vf + 1].contains("[in]transpose=1 [rotate]"));
+
+    // A logo larger than the output size is refused.
+    chooseOutputSize("32x480");
+    w->KonvertalClick();
+    EXPECT_EQ(dialogs.messages.last(), w->LangText("LogoKepMereteNagyobb"));
+
+    // Rotation alone; in expert mode the logo is ignored, the rotation kept.
+    w->Logo->setItemIndex(0);
+    chooseRotation("3");
+    w->ToolButton6Click();
+    ASSERT_EQ(child.runs.size(), 2);
+    EXPECT_EQ(child.runs[1].mid(child.runs[1].indexOf("-vf"), 2), (QStringList{"-vf", "transpose=3"}));
+    w->Logo->setItemIndex(1);
+    useExpertMode();
+    w->ToolButton6Click();
+    ASSERT_EQ(child.runs.size(), 3);
+    EXPECT_EQ(child.runs[2].mid(child.runs[2].indexOf("-vf"), 2), (QStringList{"-vf", "transpose=3"}));
+
+    // Choosing the copy itself leaves it as it is.
+    dialogs.fileAnswers.push_back({copy});
+    w->Button6Click();
+    EXPECT_EQ(w->EdLogoPath->text(), copy);
+    EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(logo).size());
+}
+
+TEST_F(EngineTest, StillFrameFollowsTheConversionOutsideExpertMode)
+{
+    choosePreset();
+    w->ChBKeplopas->setChecked(true);
+    w->EdKeplopas->setText("7");
+    TFrKezelorekordF *a = addItem("A.avi");
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 2);
+    EXPECT_EQ(child.runs[1], stillFrameArguments(a->ConvertedPath, 7));
+    EXPECT_TRUE(isDone(a));
+
+    useExpertMode();
+    w->ToolButton6Click();
+    EXPECT_EQ(child.runs.size(), 3);
+}
+
+TEST_F(EngineTest, AbortLeavesTheItemToDoAndStartsNothingMore)
+{
+    useExpertMode();
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
+    child.during = [&](int run, const QStringList &) {
+        if (run == 0)
+            w->ToolButton2Click();
+    };
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_EQ(child.stops, 1);
+    EXPECT_TRUE(isToDo(b));
+    EXPECT_TRUE(isToDo(a));
+    EXPECT_EQ(w->UsageList.size(), 1); // the aborted run is still booked
+    EXPECT_FALSE(w->ConversionAborted);
+    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    EXPECT_TRUE(w->Konvertal->isEnabled());
+
+    // Convert again: the same item first, then the rest.
+    child.during = nullptr;
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 3);
+    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[2]), a->SourcePath);
+    EXPECT_TRUE(isDone(a) && isDone(b));
+
+    // Abort while nothing runs leaves nothing behind for the next pass.
+    w->ToolButton2Click();
+    EXPECT_FALSE(w->ConversionAborted);
+    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    w->ToolButton6Click();
+    EXPECT_EQ(child.runs.size(), 5);
+    EXPECT_TRUE(isDone(a) && isDone(b));
+}
+
+TEST_F(EngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
+{
+    choosePreset();
+    w->ChBKeplopas->setChecked(true);
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
+    child.during = [&](int run, const QStringList &) {
+        if (run == 0) {
+            w->ToolButton2Click();
+            w->KonvertalClick(); // the abort enabled the button again
+        } else {
+            w->KonvertalClick();
+        }
+    };
+    w->KonvertalClick();
+    // The aborted item's run and its still frame; nothing else started.
+    ASSERT_EQ(child.runs.size(), 2);
+    EXPECT_EQ(child.runs[1], stillFrameArguments(b->ConvertedPath, w->EdKeplopas->text().toInt()));
+    EXPECT_EQ(child.stops, 1);
+    EXPECT_TRUE(isToDo(a) && isToDo(b));
+    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+}
+
+TEST_F(EngineTest, OwnButtonConvertsThatItemAlone)
+{
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
+    // No preset: the message; the request stays for the next toolbar convert.
+    pressOwnConvert(b);
+    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
+    EXPECT_TRUE(child.runs.isEmpty());
+    choosePreset();
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
+    EXPECT_TRUE(isDone(b));
+    EXPECT_TRUE(isToDo(a) && isToDo(c));
+    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+
+    // A done item converts again, alone.
+    pressOwnConvert(b);
+    ASSERT_EQ(child.runs.size(), 2);
+    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
+    EXPECT_TRUE(isDone(b));
+    EXPECT_TRUE(isToDo(a) && isToDo(c));
+}
+
+TEST_F(EngineTest, ConvertAgainDuringARunStartsNothingAndRequeuesTheRest)
+{
+    useExpertMode();
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 3);
+    child.during = [&](int run, const QStringList &) {
+        if (run == 3)
+            w->ToolButton6Click();
+    };
+    w->ToolButton6Click();
+    // C runs on and is booked done; B and A are converted again; nothing doubles.
+    ASSERT_EQ(child.runs.size(), 6);
+    EXPECT_EQ(inputOf(child.runs[3]), c->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[4]), b->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[5]), a->SourcePath);
+    EXPECT_EQ(child.stops, 0);
+    EXPECT_TRUE(isDone(a) && isDone(b) && isDone(c));
+}
+
+TEST_F(EngineTest, RequestFromAnItemAddedDuringAPassEndsTheRunningItemOnly)
+{
+    choosePreset();
+    w->ChBKeplopas->setChecked(true);
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
+    TFrKezelorekordF *d = nullptr;
+    bool dButtonUsable = false, bBackToDo = false;
+    QString panelAfterRequest = "unset";
+    child.during = [&](int run, const QStringList &) {
+        if (run == 0) {
+            d = addItem("D.avi");
+            dButtonUsable = d->BtKonvertal->isEnabled();
+            pressOwnConvert(d);
+            panelAfterRequest = w->statusPanel(2);
+        } else if (run == 1) {
+            bBackToDo = isToDo(b);
+        }
+    };
+    w->KonvertalClick();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(dButtonUsable);
+    EXPECT_EQ(child.stops, 1);
+    EXPECT_TRUE(panelAfterRequest.isEmpty());
+    EXPECT_TRUE(bBackToDo);
+    // B was cut off: no still frame from its file; the pass goes on newest first.
+    ASSERT_EQ(child.runs.size(), 7);
+    EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[1]), d->SourcePath);
+    EXPECT_EQ(child.runs[2], stillFrameArguments(d->ConvertedPath, w->EdKeplopas->text().toInt()));
+    EXPECT_EQ(inputOf(child.runs[3]), b->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[5]), a->SourcePath);
+    EXPECT_TRUE(isDone(a) && isDone(b) && isDone(d));
+    EXPECT_EQ(w->UsageList.size(), 4);
+}
+
+TEST_F(EngineTest, ExitDuringARunLeavesTheItemToDoAndBooksItAfterTheUpload)
+{
+    useExpertMode();
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
+    qsizetype recordsAtExit = -1;
+    child.during = [&](int, const QStringList &) {
+        w->ToolButton4Click();
+        recordsAtExit = w->UsageList.size();
+    };
+    w->KonvertalClick();
+    EXPECT_EQ(recordsAtExit, 0);
+    EXPECT_EQ(w->UsageList.size(), 1);
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_EQ(child.stops, 1);
+    EXPECT_TRUE(isToDo(b) && isToDo(a));
+    EXPECT_FALSE(b->Busy);
+}
+
+TEST_F(EngineTest, FailedRunsAreNotMarkedDoneAndNotRetriedInThePass)
+{
+    useExpertMode();
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
+    child.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
+    child.startsFor = [](int run) { return run != 1; };
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 3);
+    EXPECT_TRUE(isToDo(c));
+    EXPECT_TRUE(c->log->toPlainText().contains("exit code 1"));
+    EXPECT_TRUE(c->log->toPlainText().startsWith("line4\nlast line")); // the output stays
+    EXPECT_TRUE(isToDo(b));
+    EXPECT_TRUE(b->log->toPlainText().contains("could not be started"));
+    EXPECT_TRUE(isDone(a));
+    EXPECT_TRUE(w->Konvertal->isEnabled());
+
+    // No output file although the encoder said all was well.
+    child.exitCodeFor = nullptr;
+    child.startsFor = nullptr;
+    child.writeOutput = false;
+    QFile::remove(c->ConvertedPath);
+    pressOwnConvert(c);
+    EXPECT_TRUE(isToDo(c));
+    EXPECT_TRUE(c->log->toPlainText().contains("no output file"));
+}
+
+TEST_F(EngineTest, SettingsOfOutputPlaceStillFrameAndExpertModeAreStored)
+{
+    for (const char *typed : {"0", "abc", "-3", ""}) {
+        w->EdKeplopas->setText(typed);
+        EXPECT_EQ(w->EdKeplopas->text(), "1") << typed;
+        EXPECT_EQ(w->ReadSetting("EdKeplopas->Text"), "1");
+    }
+    w->EdKeplopas->setText("15");
+    EXPECT_EQ(w->ReadSetting("EdKeplopas->Text"), "15");
+
+    w->ChBKeplopas->setChecked(true);
+    EXPECT_EQ(w->ReadSetting("ChBKeplopas->Checked"), "-1");
+    w->ChBKeplopas->setChecked(false);
+    EXPECT_EQ(w->ReadSetting("ChBKeplopas->Checked"), "0");
+    w->ChEnabledExpertMode->setChecked(true);
+    EXPECT_EQ(w->ReadSetting("ChEnabledExpertMode->Checked"), "-1");
+    w->TeExpertcmd->setText("-i <input_file> <output_file>");
+    EXPECT_EQ(w->ReadSetting("TeExpertcmd->Text"), "-i <input_file> <output_file>");
+    w->EdExpertExtens->setText("mkv");
+    EXPECT_EQ(w->ReadSetting("EdExpertExtens->Text"), "mkv");
+    w->RbKonvertaltMappa->setItemIndex(1);
+    EXPECT_EQ(w->ReadSetting("RbKonvertaltMappa->ItemIndex"), "1");
+    w->Logo->setItemIndex(1);
+    EXPECT_EQ(w->ReadSetting("Logo->ItemIndex"), "1");
+
+    dialogs.folderAnswers.push_back(media.path());
+    w->Button5Click();
+    EXPECT_EQ(w->TeMyVideoDir->text(), media.path());
+    EXPECT_EQ(w->ReadSetting("TeMyVideoDir->Text"), media.path());
+    w->Button5Click(); // cancelled: unchanged
+    EXPECT_EQ(w->TeMyVideoDir->text(), media.path());
+
+    w->SpeedButton1Click();
+    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("logohelp")});
+}
