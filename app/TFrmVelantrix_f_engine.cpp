@@ -7,6 +7,7 @@
 #include "common/RadioGroup.h"
 #include "core/ConversionCommands.h"
 #include "core/ConversionQueue.h"
+#include "core/Presets.h"
 #include "core/TFrKezelorekordF.h"
 #include "platform/ToolLookup.h"
 
@@ -34,13 +35,13 @@ const QString kLogoFilter = QStringLiteral(
 // record's Extension as the row's data.
 QString presetExtension(const QComboBox *presets)
 {
-    return presets->currentData(Qt::UserRole).toString();
+    return presets->currentData().value<TVideoAudioCodecs>().Extension;
 }
 
 // The chosen rotation's transpose value, carried as the rotation row's data.
 QString transposeValue(const QComboBox *rotations)
 {
-    return rotations->currentData(Qt::UserRole).toString();
+    return rotations->currentData().value<TRotateVideo>().TransposeValue;
 }
 
 QSize pictureSize(const QLabel *image)

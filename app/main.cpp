@@ -2,6 +2,7 @@
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
 #include "common/DialogService.h"
+#include "core/TFormOsszehasonlitF.h"
 #include "core/Tabout_f.h"
 
 #include <exception>
@@ -18,8 +19,8 @@ void runProgram(Application &app)
     // The windows, made once and in this order; each lives until the end.
     TFrmVelantrix_f mainWindow; // FrmVelantrix_f: its creation work runs first
     new Tabout_f(&mainWindow);  // about_f
-    // Later windows join here, in this order: FormOsszehasonlitF,
-    // FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
+    FormOsszehasonlitF = new TFormOsszehasonlitF(&mainWindow);
+    // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
     // FormEditorSetupF, and last the hidden Main_f.
 
     mainWindow.show();

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/TFrmVelantrix_f.h"
 #include "common/RadioGroup.h"
+#include "core/Presets.h"
 #include "core/TFrKezelorekordF.h"
 #include "support/FakeProcessRunner.h"
 #include "support/TestSupport.h"
@@ -55,20 +56,33 @@ protected:
     // A preset row carrying its output extension, chosen.
     void choosePreset(const QString &extension = QStringLiteral("mp4"))
     {
-        w->CmbVideoBeallitas->addItem(QStringLiteral("Test preset (%1)").arg(extension), extension);
-        w->CmbVideoBeallitas->setCurrentIndex(w->CmbVideoBeallitas->count() - 1);
+        // the first preset row that makes this extension
+        for (int row = 1; row < w->CmbVideoBeallitas->count(); ++row)
+            if (w->CmbVideoBeallitas->itemData(row).value<TVideoAudioCodecs>().Extension == extension) {
+                w->CmbVideoBeallitas->setCurrentIndex(row);
+                return;
+            }
+        FAIL() << "no preset makes " << extension.toStdString();
     }
 
     void chooseRotation(const QString &transposeValue)
     {
-        w->ComboBoxRotate->addItem(QStringLiteral("Rotate %1").arg(transposeValue), transposeValue);
-        w->ComboBoxRotate->setCurrentIndex(w->ComboBoxRotate->count() - 1);
+        for (int row = 1; row < w->ComboBoxRotate->count(); ++row)
+            if (w->ComboBoxRotate->itemData(row).value<TRotateVideo>().TransposeValue == transposeValue) {
+                w->ComboBoxRotate->setCurrentIndex(row);
+                return;
+            }
+        FAIL() << "no rotation " << transposeValue.toStdString();
     }
 
     void chooseOutputSize(const QString &size)
     {
-        w->CbSampler->addItem(size);
-        w->CbSampler->setCurrentIndex(w->CbSampler->count() - 1);
+        int row = w->CbSampler->findText(size);
+        if (row < 0) {
+            w->CbSampler->addItem(size);
+            row = w->CbSampler->count() - 1;
+        }
+        w->CbSampler->setCurrentIndex(row);
     }
 
     void useExpertMode(const QString &cmd = QStringLiteral(" -y -i <input_file> <logo_string> <output_file> "),
