@@ -1,5 +1,9 @@
 #include "core/TFrKezelorekordF.h"
 
+#include "common/MediaPlayer.h"
+#include "core/SettingsStore.h"
+
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,14 +19,24 @@
 
 namespace {
 int g_busyStep = 0; // one busy-indicator step shared by every frame
-}
+const QString kVolumeKey = QStringLiteral("TrackBar1->Position"); // shared by all frames
+constexpr qint64 kSkipMs = 10000;
+constexpr int kPlayStartWaitMs = 500;
+} // namespace
+
+std::function<void(const QString &, const QString &)> TFrKezelorekordF::OpenCompare;
 
 TFrKezelorekordF::TFrKezelorekordF(QWidget *parent) : QFrame(parent)
 {
     buildFrame();
 }
 
-TFrKezelorekordF::~TFrKezelorekordF() = default;
+TFrKezelorekordF::~TFrKezelorekordF()
+{
+    // The player draws into PanelVideoDisplay: stop and release it before
+    // the panel goes with the rest of the children.
+    releasePreview();
+}
 
 void TFrKezelorekordF::buildFrame()
 {
@@ -49,6 +63,9 @@ void TFrKezelorekordF::buildFrame()
     log->setLineWrapMode(QPlainTextEdit::NoWrap);
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log->setMaximumHeight(52);
+    // Files dropped on the memo go on to the list area, which takes them.
+    log->setAcceptDrops(false);
+    log->viewport()->setAcceptDrops(false);
     detailsLayout->addWidget(ListView1);
     detailsLayout->addWidget(log);
     row->addWidget(details, 1);
@@ -116,6 +133,13 @@ void TFrKezelorekordF::buildFrame()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TFrKezelorekordF::Timer1Timer);
+
+    connect(ToolButton1, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton2Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton4Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TFrKezelorekordF::TrackBar1Change);
+    connect(BtOsszehasonlit, &QPushButton::clicked, this, &TFrKezelorekordF::BtOsszehasonlitClick);
 }
 
 void TFrKezelorekordF::StartProgress()
@@ -136,4 +160,95 @@ void TFrKezelorekordF::Timer1Timer()
     if (g_busyStep == 50)
         g_busyStep = 0;
     ++g_busyStep;
+}
+
+// ---- preview player ----
+
+void TFrKezelorekordF::releasePreview()
+{
+    m_player.reset(); // the player stops before it is released
+}
+
+bool TFrKezelorekordF::previewPlaying() const { return m_player && m_player->isPlaying() == 1; }
+
+void TFrKezelorekordF::ToolButton1Click()
+{
+    BusyHold hold(this); // clearing the list during the wait below must not free us
+    releasePreview();
+    m_player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(SourcePath));
+    if (m_player) {
+        m_player->bindToWindow(PanelVideoDisplay);
+        m_player->play();
+    }
+    QString stored = Settings ? Settings->ReadSetting(kVolumeKey) : QString();
+    if (stored.trimmed().isEmpty())
+        stored = QStringLiteral("0");
+    TrackBar1->setValue(stored.trimmed().toInt());
+    if (m_player)
+        m_player->setVolume(TrackBar1->value());
+    // Give the player a moment to start, keeping the window responsive.
+    QEventLoop wait;
+    QTimer::singleShot(kPlayStartWaitMs, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+void TFrKezelorekordF::ToolButton2Click() { releasePreview(); }
+
+void TFrKezelorekordF::ToolButton3Click()
+{
+    if (!previewPlaying())
+        return;
+    const qint64 target = m_player->time() + kSkipMs;
+    m_player->seek(target);
+    if (target > m_player->length())
+        releasePreview(); // skipped past the end
+}
+
+void TFrKezelorekordF::ToolButton4Click()
+{
+    if (!previewPlaying())
+        return;
+    m_player->seek(qMax<qint64>(0, m_player->time() - kSkipMs));
+}
+
+void TFrKezelorekordF::TrackBar1Change(int position)
+{
+    if (Settings)
+        Settings->WriteSetting(kVolumeKey, QString::number(position));
+    if (previewPlaying())
+        m_player->setVolume(position);
+}
+
+void TFrKezelorekordF::BtOsszehasonlitClick()
+{
+    if (!OpenCompare)
+        return;
+    BusyHold hold(this); // the compare player is modal and pumps events
+    OpenCompare(SourcePath, ConvertedPath);
+}
+
+// ---- lifetime while jobs run ----
+
+TFrKezelorekordF::BusyHold::BusyHold(TFrKezelorekordF *frame) : m_frame(frame)
+{
+    if (m_frame)
+        ++m_frame->m_busy;
+}
+
+TFrKezelorekordF::BusyHold::~BusyHold()
+{
+    if (!m_frame)
+        return;
+    if (--m_frame->m_busy == 0 && m_frame->m_discarded)
+        m_frame->deleteLater();
+}
+
+void TFrKezelorekordF::discard()
+{
+    releasePreview();
+    hide();
+    ItemFinished = true;
+    m_discarded = true;
+    if (!isBusy())
+        delete this;
 }
