@@ -166,7 +166,10 @@ void TFrKezelorekordF::Timer1Timer()
 
 void TFrKezelorekordF::releasePreview()
 {
-    m_player.reset(); // the player stops before it is released
+    if (!m_player)
+        return;
+    m_player->stop(); // nothing may draw into the panel once the player goes
+    m_player.reset();
 }
 
 bool TFrKezelorekordF::previewPlaying() const { return m_player && m_player->isPlaying() == 1; }
