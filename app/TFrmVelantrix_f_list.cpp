@@ -40,6 +40,26 @@ QString trimControl(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+// Keeps a layout from arranging its widgets until the scope ends; the
+// layout request it has posted arranges them then, once.
+class LayoutPause
+{
+public:
+    explicit LayoutPause(QLayout *layout) : m_layout(layout), m_was(layout->isEnabled())
+    {
+        m_layout->setEnabled(false);
+    }
+    ~LayoutPause()
+    {
+        m_layout->setEnabled(m_was);
+        m_layout->invalidate();
+    }
+
+private:
+    QLayout *m_layout;
+    bool m_was;
+};
+
 TFrKezelorekordF *frameHolding(QObject *child)
 {
     for (QObject *o = child; o; o = o->parent())
@@ -75,10 +95,8 @@ void TFrmVelantrix_f::AddFilesToList(const QStringList &paths)
     // Nothing is shown between the single adds, so the captions are read,
     // the items counted and the templates built once for the whole batch.
     const QStringList captions = itemFrameCaptions();
-    listArea->setUpdatesEnabled(false);
     for (const QString &path : paths)
         makeItemFrame(videoDetailsFor(path), captions);
-    listArea->setUpdatesEnabled(true);
     RecountItems();
     BuildCommandTemplates();
 }
@@ -102,7 +120,10 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
     auto *frame = new TFrKezelorekordF(listArea);
     frame->resize(200, frame->height());
     frame->setObjectName(QStringLiteral("Frmppnl") + QString::number(m_frameCounter++));
-    // New frames stack under the earlier ones, above the banner.
+    // New frames stack under the earlier ones, above the banner. The list
+    // is laid out once the event loop runs again, not at every frame shown
+    // (which would place all earlier frames once per add).
+    const LayoutPause pause(listLayout);
     const int bannerAt = listLayout->indexOf(Image1);
     listLayout->insertWidget(bannerAt >= 0 ? bannerAt : listLayout->count(), frame);
     m_frames << frame;
@@ -119,6 +140,7 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
     frame->BtOsszehasonlit->setText(captions.value(2));
     for (int c = 1; c <= 3; ++c)
         frame->ListView1->headerItem()->setText(c, captions.value(2 + c));
+    frame->fitColumns();
     frame->show();
     return frame;
 }
@@ -181,6 +203,7 @@ void TFrmVelantrix_f::ToolButton7Click()
     // a running job still holds is only hidden now and freed when released.
     const QList<TFrKezelorekordF *> frames = itemFrames();
     m_frames.clear();
+    const LayoutPause pause(listLayout);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         listLayout->removeWidget(*it);
         (*it)->discard();

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -55,7 +54,9 @@ void TFrKezelorekordF::buildFrame()
     ListView1->setColumnCount(4);
     ListView1->setRootIsDecorated(false);
     ListView1->setMaximumHeight(48);
-    ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns are fitted once their texts are set (fitColumns); fitting on
+    // every layout pass costs a text measurement each time.
+    ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView1->setColumnHidden(0, true);
     log = new QPlainTextEdit(details);
     log->setObjectName(QStringLiteral("log"));
@@ -84,7 +85,11 @@ void TFrKezelorekordF::buildFrame()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setMaximumHeight(8);
-    ProgressBar1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #c0102a; }"));
+    // Colours by palette: a style sheet per frame makes every frame polish
+    // through its own style object.
+    QPalette red = ProgressBar1->palette();
+    red.setColor(QPalette::Highlight, QColor(0xc0, 0x10, 0x2a));
+    ProgressBar1->setPalette(red);
     buttons->addWidget(BtDelRecord);
     buttons->addWidget(BtKonvertal);
     buttons->addWidget(BtOsszehasonlit);
@@ -95,7 +100,10 @@ void TFrKezelorekordF::buildFrame()
     PanelVideoDisplay = new QWidget(this);
     PanelVideoDisplay->setObjectName(QStringLiteral("PanelVideoDisplay"));
     PanelVideoDisplay->setMinimumSize(120, 68);
-    PanelVideoDisplay->setStyleSheet(QStringLiteral("background: black;"));
+    QPalette black = PanelVideoDisplay->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    PanelVideoDisplay->setPalette(black);
+    PanelVideoDisplay->setAutoFillBackground(true);
     auto *panelLayout = new QVBoxLayout(PanelVideoDisplay);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     Image1 = new QLabel(PanelVideoDisplay);
@@ -107,14 +115,20 @@ void TFrKezelorekordF::buildFrame()
     panelLayout->addWidget(Image1);
     video->addWidget(PanelVideoDisplay, 1);
 
-    auto *bar = new QToolBar(this);
+    // The preview's tool bar: a plain strip of tool buttons. (A QToolBar
+    // reparents each widget it takes, which walks the focus chain of the
+    // whole window and makes long lists slow to build and to clear.)
+    auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ToolBarPreview"));
-    bar->setIconSize(QSize(12, 12));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(1);
     auto makeButton = [&](QToolButton *&b, const char *name, const QString &caption) {
         b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
-        bar->addWidget(b);
+        b->setAutoRaise(true);
+        barLayout->addWidget(b);
     };
     makeButton(ToolButton1, "ToolButton1", QStringLiteral("play"));
     makeButton(ToolButton2, "ToolButton2", QStringLiteral("stop"));
@@ -125,7 +139,7 @@ void TFrKezelorekordF::buildFrame()
     TrackBar1->setRange(0, 100);
     TrackBar1->setToolTip(QStringLiteral("volume"));
     TrackBar1->setMaximumWidth(80);
-    bar->addWidget(TrackBar1);
+    barLayout->addWidget(TrackBar1);
     video->addWidget(bar);
     row->addLayout(video);
 
@@ -140,6 +154,12 @@ void TFrKezelorekordF::buildFrame()
     connect(ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);
     connect(TrackBar1, &QSlider::valueChanged, this, &TFrKezelorekordF::TrackBar1Change);
     connect(BtOsszehasonlit, &QPushButton::clicked, this, &TFrKezelorekordF::BtOsszehasonlitClick);
+}
+
+void TFrKezelorekordF::fitColumns()
+{
+    for (int c = 1; c < ListView1->columnCount(); ++c)
+        ListView1->resizeColumnToContents(c);
 }
 
 void TFrKezelorekordF::StartProgress()

@@ -34,6 +34,7 @@ public:
 
     void StartProgress(); // busy indicator at 0, ticking
     void KeszProgress();  // busy indicator at 0, still
+    void fitColumns();    // columns 1-3 to their contents, once the row is set
 
     // Where the shared "TrackBar1->Position" volume is kept; set by the list
     // when the frame is made. Without it the preview plays at volume 0.
