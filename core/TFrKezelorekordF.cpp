@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -153,6 +154,11 @@ void TFrKezelorekordF::buildFrame()
     connect(ToolButton4, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton4Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);
     connect(TrackBar1, &QSlider::valueChanged, this, &TFrKezelorekordF::TrackBar1Change);
+    // The position shows in a tool tip above the track bar while it is dragged.
+    connect(TrackBar1, &QSlider::sliderMoved, this, [this](int position) {
+        QToolTip::showText(TrackBar1->mapToGlobal(QPoint(TrackBar1->width() / 2, -24)),
+                           QString::number(position), TrackBar1);
+    });
     connect(BtOsszehasonlit, &QPushButton::clicked, this, &TFrKezelorekordF::BtOsszehasonlitClick);
 }
 

@@ -1,10 +1,12 @@
 #include "common/MediaPlayer.h"
 #include "common/VlcHandles.h"
+#include "core/TFrKezelorekordF.h"
 #include "support/TestSupport.h"
 #include "support/VlcPlayerChecks.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 // Under a real X server the video is drawn into a native child panel.
 class VlcPlayerX11 : public ::testing::Test
@@ -65,5 +67,29 @@ TEST_F(VlcPlayerX11, ReleasedWhileDrawingThenPanelGoes)
     delete panel;
     panel = nullptr;
     pumpEvents(100);
+    SUCCEED();
+}
+
+// The item frame's own preview on X: plays in its panel, and the frame can
+// go while the video is drawn (the player is stopped and released first).
+TEST_F(VlcPlayerX11, ItemFramePreviewPlaysAndTheFrameCanGoWhilePlaying)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    const QString clip = trickyClipPath(dir.path());
+    ASSERT_TRUE(makeClip(clip, 2.0));
+    QPointer<TFrKezelorekordF> frame = new TFrKezelorekordF(&window);
+    frame->SourcePath = clip;
+    frame->setGeometry(0, 0, 451, 108);
+    frame->show();
+    pumpEvents(50);
+    frame->ToolButton1->click(); // returns after its half-second start-up wait
+    ASSERT_TRUE(frame->previewOpen());
+    EXPECT_TRUE(frame->PanelVideoDisplay->testAttribute(Qt::WA_NativeWindow));
+    frame->ToolButton3->click(); // 10 s on in a 2 s clip: past the end, released
+    EXPECT_FALSE(frame->previewOpen());
+    frame->ToolButton1->click();
+    ASSERT_TRUE(frame->previewOpen());
+    delete frame.data();
+    pumpEvents(200);
     SUCCEED();
 }
