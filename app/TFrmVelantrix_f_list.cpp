@@ -232,6 +232,9 @@ void TFrmVelantrix_f::PanelClick()
         frame->ItemFinished = false;
         RequestedItemName = frame->objectName();
         frame->Image1->hide();
+        // The run pumps events; a clear meanwhile must not free the frame
+        // whose button is still on the stack.
+        const TFrKezelorekordF::BusyHold hold(frame);
         KonvertalClick();
     }
 }
