@@ -70,6 +70,9 @@ public:
 
     // ---- conversion list ----
     void AddFileToList(const QString &path);
+    // Several files at once (import, drop): the same frames as one
+    // AddFileToList per path, with one recount and one template rebuild.
+    void AddFilesToList(const QStringList &paths);
     TFrKezelorekordF *ListabaPakol(const TVideoReszletek &record);
     void RecountItems();
     void OnDownloaderConverted(const QString &path);
@@ -234,6 +237,8 @@ private:
     // ---- list state ----
     int m_frameCounter = 0;
     QList<QPointer<TFrKezelorekordF>> m_frames;
+    QStringList itemFrameCaptions() const;
+    TFrKezelorekordF *makeItemFrame(const TVideoReszletek &record, const QStringList &captions);
 
     // ---- engine state ----
     enum class PassStep { Refused, Ended, Next };

@@ -26,6 +26,8 @@
 #include <QSet>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 const QString kLogoFilter = QStringLiteral(
@@ -270,8 +272,9 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
         return PassStep::Ended;
     }
 
-    // Run the item.
-    frame->Busy = true;
+    // Run the item. The hold keeps a list cleared during the run from
+    // freeing the frame under this loop; it is freed once the hold goes.
+    std::optional<TFrKezelorekordF::BusyHold> hold(std::in_place, frame.data());
     frame->StartProgress();
     setStatusPanel(2, LangText(QStringLiteral("FeldolgozasAlatt")) + QStringLiteral(": ")
                           + QFileInfo(source).fileName());
@@ -326,12 +329,8 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
                 frame->Image1->show();
             }
         }
-        frame->Busy = false;
-        // A list cleared during the run leaves its busy frame hidden and
-        // unlisted for the engine to free once the run is over.
-        if (frame->isHidden() && !itemFrames().contains(frame.data()))
-            frame->deleteLater();
     }
+    hold.reset();
     ConversionAborted = false;
 
     enableItemButtons();

@@ -2,14 +2,84 @@
 // from the downloader.
 #include "app/TFrmVelantrix_f.h"
 
+#include "common/DialogService.h"
+#include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-void TFrmVelantrix_f::setupListHandlers() {}
+namespace {
+
+const QString kImportFilter = QStringLiteral(
+    "*.mp3;*.webm;*.avi;*.dvx;*.xvid;*.mpg;*.mpeg;*.mpe;*.wmv;*.asf;*.mp4;*.m4v;*.mov;*.qt;*.3gp;"
+    "*.3g2;*.3gpp;*.mkv;*.flv;*.swf;*.vob;*.dat;*.ogg;*.m4a;*.m4v");
+
+// The frame's caption keys, in the order they are applied.
+const char *const kCaptionKeys[] = {
+    "FrKezelorekordF->BtDelRecord->Caption",
+    "FrKezelorekordF->BtKonvertal->Caption",
+    "FrKezelorekordF->BtOsszehasonlit->Caption",
+    "FrKezelorekordF->ListView1->Columns->Items[1]->Caption",
+    "FrKezelorekordF->ListView1->Columns->Items[2]->Caption",
+    "FrKezelorekordF->ListView1->Columns->Items[3]->Caption",
+};
+
+// Spaces and control characters off both ends.
+QString trimControl(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Keeps a layout from arranging its widgets until the scope ends; the
+// layout request it has posted arranges them then, once.
+class LayoutPause
+{
+public:
+    explicit LayoutPause(QLayout *layout) : m_layout(layout), m_was(layout->isEnabled())
+    {
+        m_layout->setEnabled(false);
+    }
+    ~LayoutPause()
+    {
+        m_layout->setEnabled(m_was);
+        m_layout->invalidate();
+    }
+
+private:
+    QLayout *m_layout;
+    bool m_was;
+};
+
+TFrKezelorekordF *frameHolding(QObject *child)
+{
+    for (QObject *o = child; o; o = o->parent())
+        if (auto *frame = qobject_cast<TFrKezelorekordF *>(o))
+            return frame;
+    return nullptr;
+}
+
+} // namespace
+
+void TFrmVelantrix_f::setupListHandlers()
+{
+    // Files dropped anywhere on the list area; the viewport gets the drag
+    // events of a scroll area, so it is watched as well.
+    auto *drop = new FileDropFilter(
+        [this](const QStringList &paths) { AddFilesToList(listableFiles(paths)); }, this);
+    ScrollBox1->viewport()->setAcceptDrops(true);
+    ScrollBox1->installEventFilter(drop);
+    ScrollBox1->viewport()->installEventFilter(drop);
+}
 
 void TFrmVelantrix_f::AddFileToList(const QString &path)
 {
@@ -18,11 +88,42 @@ void TFrmVelantrix_f::AddFileToList(const QString &path)
     BuildCommandTemplates();
 }
 
+void TFrmVelantrix_f::AddFilesToList(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    // Nothing is shown between the single adds, so the captions are read,
+    // the items counted and the templates built once for the whole batch.
+    const QStringList captions = itemFrameCaptions();
+    for (const QString &path : paths)
+        makeItemFrame(videoDetailsFor(path), captions);
+    RecountItems();
+    BuildCommandTemplates();
+}
+
 TFrKezelorekordF *TFrmVelantrix_f::ListabaPakol(const TVideoReszletek &record)
 {
+    return makeItemFrame(record, itemFrameCaptions());
+}
+
+QStringList TFrmVelantrix_f::itemFrameCaptions() const
+{
+    QStringList captions;
+    for (const char *key : kCaptionKeys)
+        captions << LangText(QString::fromLatin1(key));
+    return captions;
+}
+
+TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
+                                                 const QStringList &captions)
+{
     auto *frame = new TFrKezelorekordF(listArea);
+    frame->resize(200, frame->height());
     frame->setObjectName(QStringLiteral("Frmppnl") + QString::number(m_frameCounter++));
-    // New frames stack under the earlier ones, above the banner.
+    // New frames stack under the earlier ones, above the banner. The list
+    // is laid out once the event loop runs again, not at every frame shown
+    // (which would place all earlier frames once per add).
+    const LayoutPause pause(listLayout);
     const int bannerAt = listLayout->indexOf(Image1);
     listLayout->insertWidget(bannerAt >= 0 ? bannerAt : listLayout->count(), frame);
     m_frames << frame;
@@ -33,31 +134,35 @@ TFrKezelorekordF *TFrmVelantrix_f::ListabaPakol(const TVideoReszletek &record)
     row->setText(2, record.VideoPath);
     row->setText(3, record.SizeText);
     frame->SourcePath = record.VideoPath;
-    frame->BtDelRecord->setText(LangText(QStringLiteral("FrKezelorekordF->BtDelRecord->Caption")));
-    frame->BtKonvertal->setText(LangText(QStringLiteral("FrKezelorekordF->BtKonvertal->Caption")));
-    frame->BtOsszehasonlit->setText(
-        LangText(QStringLiteral("FrKezelorekordF->BtOsszehasonlit->Caption")));
+    frame->Settings = &settings();
+    frame->BtDelRecord->setText(captions.value(0));
+    frame->BtKonvertal->setText(captions.value(1));
+    frame->BtOsszehasonlit->setText(captions.value(2));
     for (int c = 1; c <= 3; ++c)
-        frame->ListView1->headerItem()->setText(
-            c, LangText(QStringLiteral("FrKezelorekordF->ListView1->Columns->Items[%1]->Caption").arg(c)));
+        frame->ListView1->headerItem()->setText(c, captions.value(2 + c));
+    frame->fitColumns();
     frame->show();
     return frame;
 }
 
 void TFrmVelantrix_f::RecountItems()
 {
-    setStatusPanel(0, QString());
+    // The panel ends with the number of visible frames, or stays empty.
     int count = 0;
-    for (TFrKezelorekordF *frame : itemFrames()) {
-        if (frame->isHidden())
-            continue;
-        ++count;
-        setStatusPanel(0, LangText(QStringLiteral("BetoltottElemekSzama")) + QStringLiteral(": ")
-                              + QString::number(count));
-    }
+    for (TFrKezelorekordF *frame : itemFrames())
+        if (!frame->isHidden())
+            ++count;
+    setStatusPanel(0, count == 0 ? QString()
+                                 : LangText(QStringLiteral("BetoltottElemekSzama"))
+                                       + QStringLiteral(": ") + QString::number(count));
 }
 
-void TFrmVelantrix_f::OnDownloaderConverted(const QString &) {}
+void TFrmVelantrix_f::OnDownloaderConverted(const QString &path)
+{
+    const QString file = trimControl(path);
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        AddFileToList(file);
+}
 
 QList<TFrKezelorekordF *> TFrmVelantrix_f::itemFrames() const
 {
@@ -85,7 +190,51 @@ void TFrmVelantrix_f::restoreBanner()
     Image1->show();
 }
 
-void TFrmVelantrix_f::ToolButton1Click() {}
-void TFrmVelantrix_f::ToolButton7Click() {}
-void TFrmVelantrix_f::ToolButton12Click() {}
-void TFrmVelantrix_f::PanelClick() {}
+void TFrmVelantrix_f::ToolButton1Click()
+{
+    const QStringList chosen =
+        dialogs().openFiles(this, QString(), qtFileFilter(kImportFilter), true);
+    AddFilesToList(listableFiles(chosen));
+}
+
+void TFrmVelantrix_f::ToolButton7Click()
+{
+    // Last to first, removed items included; the banner stays. A frame that
+    // a running job still holds is only hidden now and freed when released.
+    const QList<TFrKezelorekordF *> frames = itemFrames();
+    m_frames.clear();
+    const LayoutPause pause(listLayout);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        listLayout->removeWidget(*it);
+        (*it)->discard();
+    }
+    RecountItems();
+}
+
+void TFrmVelantrix_f::ToolButton12Click()
+{
+    // Opens a new downloader window with its OnConverted bound to
+    // OnDownloaderConverted, once the downloader exists.
+}
+
+void TFrmVelantrix_f::PanelClick()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    TFrKezelorekordF *frame = button ? frameHolding(button) : nullptr;
+    if (!frame)
+        return;
+    if (button->objectName() == QLatin1String("BtDelRecord")) {
+        frame->ToolButton2Click(); // a hidden item keeps no preview playing
+        frame->hide();
+        frame->ItemFinished = true;
+        RecountItems();
+    } else if (button->objectName() == QLatin1String("BtKonvertal")) {
+        frame->ItemFinished = false;
+        RequestedItemName = frame->objectName();
+        frame->Image1->hide();
+        // The run pumps events; a clear meanwhile must not free the frame
+        // whose button is still on the stack.
+        const TFrKezelorekordF::BusyHold hold(frame);
+        KonvertalClick();
+    }
+}

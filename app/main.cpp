@@ -3,6 +3,7 @@
 #include "common/Application.h"
 #include "common/DialogService.h"
 #include "core/TFormOsszehasonlitF.h"
+#include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
 
 #include <exception>
@@ -20,6 +21,14 @@ void runProgram(Application &app)
     TFrmVelantrix_f mainWindow; // FrmVelantrix_f: its creation work runs first
     new Tabout_f(&mainWindow);  // about_f
     FormOsszehasonlitF = new TFormOsszehasonlitF(&mainWindow);
+    // An item's compare button shows that item's source and result.
+    TFrKezelorekordF::OpenCompare = [](const QString &orig, const QString &converted) {
+        if (!FormOsszehasonlitF)
+            return;
+        FormOsszehasonlitF->OrigVideoPath = orig;
+        FormOsszehasonlitF->ConvertedVideoPath = converted;
+        FormOsszehasonlitF->exec();
+    };
     // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
     // FormEditorSetupF, and last the hidden Main_f.
 

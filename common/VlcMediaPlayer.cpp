@@ -1,16 +1,151 @@
 // libvlc behind the MediaPlayer interface.
 #include "common/MediaPlayer.h"
+#include "common/VlcHandles.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <atomic>
+#include <vector>
+
+namespace vlc {
+
+bool canBindXWindow()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb")
+           && !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+bool needsDummyOutput() { return !canBindXWindow(); }
+
+QStringList instanceArguments(const QStringList &args)
+{
+    QStringList all = args;
+    if (needsDummyOutput())
+        all << QStringLiteral("--vout=dummy") << QStringLiteral("--aout=dummy");
+    return all;
+}
+
+Instance makeInstance(const QStringList &args)
+{
+    const QStringList all = instanceArguments(args);
+    std::vector<QByteArray> utf8;
+    utf8.reserve(all.size());
+    for (const QString &a : all)
+        utf8.push_back(a.toUtf8());
+    std::vector<const char *> argv;
+    for (const QByteArray &a : utf8)
+        argv.push_back(a.constData());
+    return Instance(libvlc_new(int(argv.size()), argv.data()));
+}
+
+Media makeMedia(libvlc_instance_t *instance, const QString &text, bool isFile)
+{
+    if (!instance || text.isEmpty())
+        return nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    return Media(isFile ? libvlc_media_new_path(instance, utf8.constData())
+                        : libvlc_media_new_location(instance, utf8.constData()));
+}
+
+} // namespace vlc
 
 namespace {
+
+class VlcPlayer final : public MediaPlayer
+{
+public:
+    VlcPlayer(vlc::Instance instance, vlc::Player player)
+        : m_instance(std::move(instance)), m_player(std::move(player))
+    {
+        m_events = libvlc_media_player_event_manager(m_player.get());
+        if (m_events
+            && libvlc_event_attach(m_events, libvlc_MediaPlayerEncounteredError, &VlcPlayer::onError,
+                                   this) != 0)
+            m_events = nullptr;
+    }
+
+    ~VlcPlayer() override
+    {
+        if (m_events)
+            libvlc_event_detach(m_events, libvlc_MediaPlayerEncounteredError, &VlcPlayer::onError,
+                                this);
+        m_player.reset(); // stop and release the player before its instance
+        m_instance.reset();
+    }
+
+    void bindToWindow(QWidget *panel) override
+    {
+        // Only an X window can take libvlc's video; elsewhere the dummy output
+        // chosen at creation draws nothing.
+        if (!panel || !vlc::canBindXWindow())
+            return;
+        panel->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        panel->setAttribute(Qt::WA_NativeWindow);
+        const WId id = panel->winId();
+        if (id)
+            libvlc_media_player_set_xwindow(m_player.get(), uint32_t(id));
+    }
+
+    void play() override
+    {
+        if (libvlc_media_player_play(m_player.get()) != 0)
+            m_failed = true;
+    }
+    void togglePause() override { libvlc_media_player_pause(m_player.get()); }
+    void stop() override { libvlc_media_player_stop(m_player.get()); }
+    int isPlaying() const override { return libvlc_media_player_is_playing(m_player.get()) ? 1 : 0; }
+    qint64 length() const override { return qMax<qint64>(0, libvlc_media_player_get_length(m_player.get())); }
+    qint64 time() const override { return qMax<qint64>(0, libvlc_media_player_get_time(m_player.get())); }
+    void seek(qint64 ms) override { libvlc_media_player_set_time(m_player.get(), qMax<qint64>(0, ms)); }
+
+    void setVolume(int percent) override
+    {
+        // Refused (-1) only when the player has no audio output; nothing to set then.
+        libvlc_audio_set_volume(m_player.get(), qMax(0, percent));
+    }
+
+    int snapshot(const QString &pngPath, unsigned width, unsigned height) override
+    {
+        return libvlc_video_take_snapshot(m_player.get(), 0, pngPath.toUtf8().constData(), width,
+                                          height);
+    }
+
+    bool failed() const override { return m_failed; }
+
+private:
+    static void onError(const libvlc_event_t *, void *self)
+    {
+        static_cast<VlcPlayer *>(self)->m_failed = true; // called on a libvlc thread
+    }
+
+    vlc::Instance m_instance;
+    vlc::Player m_player;
+    libvlc_event_manager_t *m_events = nullptr;
+    std::atomic<bool> m_failed{false};
+};
+
 class VlcPlayerFactory final : public MediaPlayerFactory
 {
 public:
-    std::unique_ptr<MediaPlayer> create(const QStringList &, const MediaSource &,
-                                        const QStringList &) override
+    std::unique_ptr<MediaPlayer> create(const QStringList &instanceArgs, const MediaSource &source,
+                                        const QStringList &options) override
     {
-        return nullptr; // the libvlc players come with the preview work
+        vlc::Instance instance = vlc::makeInstance(instanceArgs);
+        if (!instance)
+            return nullptr;
+        vlc::Media media = vlc::makeMedia(instance.get(), source.text, source.isFile);
+        if (!media)
+            return nullptr;
+        for (const QString &option : options)
+            libvlc_media_add_option(media.get(), option.toUtf8().constData());
+        vlc::Player player(libvlc_media_player_new_from_media(media.get()));
+        // The player holds its own reference; ours goes now (`media` ends here).
+        if (!player)
+            return nullptr;
+        return std::make_unique<VlcPlayer>(std::move(instance), std::move(player));
     }
 };
+
 } // namespace
 
 std::unique_ptr<MediaPlayerFactory> makeVlcPlayerFactory()

@@ -1,5 +1,9 @@
 #include "core/TFrKezelorekordF.h"
 
+#include "common/MediaPlayer.h"
+#include "core/SettingsStore.h"
+
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,21 +12,31 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 int g_busyStep = 0; // one busy-indicator step shared by every frame
-}
+const QString kVolumeKey = QStringLiteral("TrackBar1->Position"); // shared by all frames
+constexpr qint64 kSkipMs = 10000;
+constexpr int kPlayStartWaitMs = 500;
+} // namespace
+
+std::function<void(const QString &, const QString &)> TFrKezelorekordF::OpenCompare;
 
 TFrKezelorekordF::TFrKezelorekordF(QWidget *parent) : QFrame(parent)
 {
     buildFrame();
 }
 
-TFrKezelorekordF::~TFrKezelorekordF() = default;
+TFrKezelorekordF::~TFrKezelorekordF()
+{
+    // The player draws into PanelVideoDisplay: stop and release it before
+    // the panel goes with the rest of the children.
+    releasePreview();
+}
 
 void TFrKezelorekordF::buildFrame()
 {
@@ -41,7 +55,9 @@ void TFrKezelorekordF::buildFrame()
     ListView1->setColumnCount(4);
     ListView1->setRootIsDecorated(false);
     ListView1->setMaximumHeight(48);
-    ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns are fitted once their texts are set (fitColumns); fitting on
+    // every layout pass costs a text measurement each time.
+    ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView1->setColumnHidden(0, true);
     log = new QPlainTextEdit(details);
     log->setObjectName(QStringLiteral("log"));
@@ -49,6 +65,9 @@ void TFrKezelorekordF::buildFrame()
     log->setLineWrapMode(QPlainTextEdit::NoWrap);
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log->setMaximumHeight(52);
+    // Files dropped on the memo go on to the list area, which takes them.
+    log->setAcceptDrops(false);
+    log->viewport()->setAcceptDrops(false);
     detailsLayout->addWidget(ListView1);
     detailsLayout->addWidget(log);
     row->addWidget(details, 1);
@@ -67,7 +86,11 @@ void TFrKezelorekordF::buildFrame()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setMaximumHeight(8);
-    ProgressBar1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #c0102a; }"));
+    // Colours by palette: a style sheet per frame makes every frame polish
+    // through its own style object.
+    QPalette red = ProgressBar1->palette();
+    red.setColor(QPalette::Highlight, QColor(0xc0, 0x10, 0x2a));
+    ProgressBar1->setPalette(red);
     buttons->addWidget(BtDelRecord);
     buttons->addWidget(BtKonvertal);
     buttons->addWidget(BtOsszehasonlit);
@@ -78,7 +101,10 @@ void TFrKezelorekordF::buildFrame()
     PanelVideoDisplay = new QWidget(this);
     PanelVideoDisplay->setObjectName(QStringLiteral("PanelVideoDisplay"));
     PanelVideoDisplay->setMinimumSize(120, 68);
-    PanelVideoDisplay->setStyleSheet(QStringLiteral("background: black;"));
+    QPalette black = PanelVideoDisplay->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    PanelVideoDisplay->setPalette(black);
+    PanelVideoDisplay->setAutoFillBackground(true);
     auto *panelLayout = new QVBoxLayout(PanelVideoDisplay);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     Image1 = new QLabel(PanelVideoDisplay);
@@ -90,14 +116,20 @@ void TFrKezelorekordF::buildFrame()
     panelLayout->addWidget(Image1);
     video->addWidget(PanelVideoDisplay, 1);
 
-    auto *bar = new QToolBar(this);
+    // The preview's tool bar: a plain strip of tool buttons. (A QToolBar
+    // reparents each widget it takes, which walks the focus chain of the
+    // whole window and makes long lists slow to build and to clear.)
+    auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ToolBarPreview"));
-    bar->setIconSize(QSize(12, 12));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(1);
     auto makeButton = [&](QToolButton *&b, const char *name, const QString &caption) {
         b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
-        bar->addWidget(b);
+        b->setAutoRaise(true);
+        barLayout->addWidget(b);
     };
     makeButton(ToolButton1, "ToolButton1", QStringLiteral("play"));
     makeButton(ToolButton2, "ToolButton2", QStringLiteral("stop"));
@@ -108,7 +140,7 @@ void TFrKezelorekordF::buildFrame()
     TrackBar1->setRange(0, 100);
     TrackBar1->setToolTip(QStringLiteral("volume"));
     TrackBar1->setMaximumWidth(80);
-    bar->addWidget(TrackBar1);
+    barLayout->addWidget(TrackBar1);
     video->addWidget(bar);
     row->addLayout(video);
 
@@ -116,6 +148,24 @@ void TFrKezelorekordF::buildFrame()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TFrKezelorekordF::Timer1Timer);
+
+    connect(ToolButton1, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton2Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton4Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TFrKezelorekordF::TrackBar1Change);
+    // The position shows in a tool tip above the track bar while it is dragged.
+    connect(TrackBar1, &QSlider::sliderMoved, this, [this](int position) {
+        QToolTip::showText(TrackBar1->mapToGlobal(QPoint(TrackBar1->width() / 2, -24)),
+                           QString::number(position), TrackBar1);
+    });
+    connect(BtOsszehasonlit, &QPushButton::clicked, this, &TFrKezelorekordF::BtOsszehasonlitClick);
+}
+
+void TFrKezelorekordF::fitColumns()
+{
+    for (int c = 1; c < ListView1->columnCount(); ++c)
+        ListView1->resizeColumnToContents(c);
 }
 
 void TFrKezelorekordF::StartProgress()
@@ -136,4 +186,98 @@ void TFrKezelorekordF::Timer1Timer()
     if (g_busyStep == 50)
         g_busyStep = 0;
     ++g_busyStep;
+}
+
+// ---- preview player ----
+
+void TFrKezelorekordF::releasePreview()
+{
+    if (!m_player)
+        return;
+    m_player->stop(); // nothing may draw into the panel once the player goes
+    m_player.reset();
+}
+
+bool TFrKezelorekordF::previewPlaying() const { return m_player && m_player->isPlaying() == 1; }
+
+void TFrKezelorekordF::ToolButton1Click()
+{
+    BusyHold hold(this); // clearing the list during the wait below must not free us
+    releasePreview();
+    m_player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(SourcePath));
+    if (m_player) {
+        m_player->bindToWindow(PanelVideoDisplay);
+        m_player->play();
+    }
+    QString stored = Settings ? Settings->ReadSetting(kVolumeKey) : QString();
+    if (stored.trimmed().isEmpty())
+        stored = QStringLiteral("0");
+    TrackBar1->setValue(stored.trimmed().toInt());
+    if (m_player)
+        m_player->setVolume(TrackBar1->value());
+    // Give the player a moment to start, keeping the window responsive.
+    QEventLoop wait;
+    QTimer::singleShot(kPlayStartWaitMs, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+void TFrKezelorekordF::ToolButton2Click() { releasePreview(); }
+
+void TFrKezelorekordF::ToolButton3Click()
+{
+    if (!previewPlaying())
+        return;
+    const qint64 target = m_player->time() + kSkipMs;
+    m_player->seek(target);
+    if (target > m_player->length())
+        releasePreview(); // skipped past the end
+}
+
+void TFrKezelorekordF::ToolButton4Click()
+{
+    if (!previewPlaying())
+        return;
+    m_player->seek(qMax<qint64>(0, m_player->time() - kSkipMs));
+}
+
+void TFrKezelorekordF::TrackBar1Change(int position)
+{
+    if (Settings)
+        Settings->WriteSetting(kVolumeKey, QString::number(position));
+    if (previewPlaying())
+        m_player->setVolume(position);
+}
+
+void TFrKezelorekordF::BtOsszehasonlitClick()
+{
+    if (!OpenCompare)
+        return;
+    BusyHold hold(this); // the compare player is modal and pumps events
+    OpenCompare(SourcePath, ConvertedPath);
+}
+
+// ---- lifetime while jobs run ----
+
+TFrKezelorekordF::BusyHold::BusyHold(TFrKezelorekordF *frame) : m_frame(frame)
+{
+    if (m_frame)
+        ++m_frame->m_busy;
+}
+
+TFrKezelorekordF::BusyHold::~BusyHold()
+{
+    if (!m_frame)
+        return;
+    if (--m_frame->m_busy == 0 && m_frame->m_discarded)
+        m_frame->deleteLater();
+}
+
+void TFrKezelorekordF::discard()
+{
+    releasePreview();
+    hide();
+    ItemFinished = true;
+    m_discarded = true;
+    if (!isBusy())
+        delete this;
 }

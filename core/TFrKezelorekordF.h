@@ -1,6 +1,9 @@
 #pragma once
 #include <QFrame>
+#include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -11,6 +14,8 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
+class MediaPlayer;
+class SettingsStore;
 
 // One item of the conversion list: the file's details, the encoder's latest
 // output, a busy indicator, a done marker, its own buttons and a small
@@ -26,13 +31,43 @@ public:
     QString ConvertedPath;
     QString CommandTemplate;
     bool ItemFinished = false;
-    // Set while the conversion engine runs this item. Clearing the list must
-    // not free a busy frame: it hides it and drops it from the list, and the
-    // engine frees it (deleteLater) when its run is over.
-    bool Busy = false;
 
     void StartProgress(); // busy indicator at 0, ticking
     void KeszProgress();  // busy indicator at 0, still
+    void fitColumns();    // columns 1-3 to their contents, once the row is set
+
+    // Where the shared "TrackBar1->Position" volume is kept; set by the list
+    // when the frame is made. Without it the preview plays at volume 0.
+    SettingsStore *Settings = nullptr;
+
+    // Opens the compare player for (source, converted); set by the program
+    // once the compare player exists. Empty: the compare button does nothing.
+    static std::function<void(const QString &orig, const QString &converted)> OpenCompare;
+
+    // ---- keeping the frame alive for running jobs ----
+    // A job that may still touch the frame after pumping events (the
+    // conversion of this item, the preview's start-up wait) holds it busy.
+    // Clearing the list then only hides a busy frame and frees it when the
+    // last hold goes; code holding the frame must still use a QPointer,
+    // since the frame is freed (deleteLater) right after that.
+    class BusyHold
+    {
+    public:
+        explicit BusyHold(TFrKezelorekordF *frame);
+        ~BusyHold();
+        BusyHold(const BusyHold &) = delete;
+        BusyHold &operator=(const BusyHold &) = delete;
+
+    private:
+        QPointer<TFrKezelorekordF> m_frame;
+    };
+    bool isBusy() const { return m_busy > 0; }
+    // Taken off the list: the preview stops, the frame hides, counts as
+    // finished, and is freed now or, while busy, once the last hold goes.
+    void discard();
+    bool isDiscarded() const { return m_discarded; }
+
+    bool previewOpen() const { return m_player != nullptr; }
 
     // controls
     QTreeWidget *ListView1 = nullptr;
@@ -48,7 +83,19 @@ public:
 
 public slots:
     void Timer1Timer();
+    void ToolButton1Click(); // play
+    void ToolButton2Click(); // stop
+    void ToolButton4Click(); // back 10 s
+    void ToolButton3Click(); // forward 10 s
+    void TrackBar1Change(int position);
+    void BtOsszehasonlitClick();
 
 private:
     void buildFrame();
+    void releasePreview();
+    bool previewPlaying() const;
+
+    std::unique_ptr<MediaPlayer> m_player; // only while a preview is open
+    int m_busy = 0;
+    bool m_discarded = false;
 };

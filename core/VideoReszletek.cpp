@@ -17,3 +17,12 @@ TVideoReszletek videoDetailsFor(const QString &path)
     r.SizeText = sizeTextFor(info.isFile() ? info.size() : 0);
     return r;
 }
+
+QStringList listableFiles(const QStringList &names)
+{
+    QStringList files;
+    for (const QString &name : names)
+        if (!name.isEmpty() && QFileInfo(name).isFile())
+            files << name;
+    return files;
+}

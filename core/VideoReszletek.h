@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // One listed source file.
 struct TVideoReszletek
@@ -14,3 +15,6 @@ struct TVideoReszletek
 QString sizeTextFor(qint64 bytes);
 // The record for a path; a size that cannot be read counts as 0 bytes.
 TVideoReszletek videoDetailsFor(const QString &path);
+// The names that may be listed: not empty and naming an existing file
+// (folders and missing names are dropped), in their order.
+QStringList listableFiles(const QStringList &names);

@@ -94,13 +94,7 @@ protected:
     }
 
     // What an item's own convert button does.
-    void pressOwnConvert(TFrKezelorekordF *frame)
-    {
-        frame->ItemFinished = false;
-        w->RequestedItemName = frame->objectName();
-        frame->Image1->hide();
-        w->KonvertalClick();
-    }
+    static void pressOwnConvert(TFrKezelorekordF *frame) { frame->BtKonvertal->click(); }
 
     static bool isDone(const TFrKezelorekordF *f) { return f->ItemFinished && !f->Image1->isHidden(); }
     static bool isToDo(const TFrKezelorekordF *f) { return !f->ItemFinished && f->Image1->isHidden(); }

@@ -36,7 +36,7 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
         ownButtonsEnabled << (a->BtKonvertal->isEnabled() || a->BtDelRecord->isEnabled()
                               || a->BtOsszehasonlit->isEnabled());
         bannerShown << bannerInList();
-        busy << (a->Busy || b->Busy || c->Busy);
+        busy << (a->isBusy() || b->isBusy() || c->isBusy());
     };
     w->KonvertalClick();
 
@@ -56,7 +56,7 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     EXPECT_EQ(child.runs[0].last(), c->ConvertedPath);
     for (TFrKezelorekordF *f : {a, b, c}) {
         EXPECT_TRUE(isDone(f));
-        EXPECT_FALSE(f->Busy);
+        EXPECT_FALSE(f->isBusy());
         EXPECT_TRUE(f->BtKonvertal->isEnabled() && f->BtDelRecord->isEnabled() && f->BtOsszehasonlit->isEnabled());
         EXPECT_EQ(f->log->toPlainText(), "line4\nlast line");
         EXPECT_EQ(f->log->toolTip(), child.chunk);
@@ -357,7 +357,7 @@ TEST_F(EngineTest, ExitDuringARunLeavesTheItemToDoAndBooksItAfterTheUpload)
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(b) && isToDo(a));
-    EXPECT_FALSE(b->Busy);
+    EXPECT_FALSE(b->isBusy());
 }
 
 TEST_F(EngineTest, FailedRunsAreNotMarkedDoneAndNotRetriedInThePass)
@@ -420,4 +420,28 @@ TEST_F(EngineTest, SettingsOfOutputPlaceStillFrameAndExpertModeAreStored)
 
     w->SpeedButton1Click();
     EXPECT_EQ(dialogs.messages, QStringList{w->LangText("logohelp")});
+}
+
+TEST_F(EngineTest, ClearingTheListDuringARunFreesTheRunningItemOnlyAfterIt)
+{
+    choosePreset();
+    addItem("A.avi");
+    QPointer<TFrKezelorekordF> b = addItem("B.avi");
+    bool stillThereAfterClear = false;
+    child.during = [&](int run, const QStringList &) {
+        if (run != 0)
+            return;
+        w->ToolButton7Click();
+        pumpEvents(20); // deferred deletes get their chance
+        stillThereAfterClear = !b.isNull() && b->isHidden();
+    };
+    w->KonvertalClick();
+
+    EXPECT_EQ(child.runs.size(), 1); // the cleared list has nothing left to do
+    EXPECT_TRUE(stillThereAfterClear);
+    EXPECT_TRUE(w->itemFrames().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(b.isNull());
+    EXPECT_TRUE(w->Konvertal->isEnabled());
+    EXPECT_TRUE(w->statusPanel(0).isEmpty());
 }

@@ -1,0 +1,117 @@
+// Adds N small files to the conversion list of the real main window
+// (offscreen) and prints the time taken and the peak memory.
+//   bench_add_files [count] [import|single]
+// import: one import of all files (the dialog answers with every name);
+// single: one AddFileToList per file, as the other subsystems add.
+#include "app/TFrmVelantrix_f.h"
+#include "common/Application.h"
+#include "common/DialogService.h"
+#include "core/TFrKezelorekordF.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+class AnswerDialogs : public DialogService
+{
+public:
+    QStringList files;
+    void message(QWidget *, const QString &) override {}
+    bool question(QWidget *, const QString &) override { return false; }
+    bool inputBox(QWidget *, const QString &, const QString &, QString &) override { return false; }
+    QStringList openFiles(QWidget *, const QString &, const QString &, bool) override { return files; }
+    QString saveFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(QWidget *, const QString &) override { return {}; }
+};
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("import");
+
+    QTemporaryDir programDir, mediaDir;
+    Paths::setProgramDir(programDir.path());
+    for (const QFileInfo &f : QDir(QStringLiteral(ZVC_SOURCE_DIR "/data")).entryInfoList(QDir::Files))
+        QFile::copy(f.absoluteFilePath(), Paths::withSlash(programDir.path()) + f.fileName());
+
+    AnswerDialogs dialogs;
+    DialogService::install(&dialogs);
+    for (int i = 0; i < count; ++i) {
+        const QString path = mediaDir.path() + QStringLiteral("/clip %1.mp4").arg(i, 4, 10, QLatin1Char('0'));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(1024, 'x')) != 1024)
+            return 1;
+        dialogs.files << path;
+    }
+
+    TFrmVelantrix_f window;
+    window.show();
+    pump(100);
+    const long rssBefore = peakRssKb();
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    if (mode == QLatin1String("single")) {
+        for (const QString &path : dialogs.files)
+            window.AddFileToList(path);
+    } else {
+        window.ToolButton1Click();
+    }
+    const qint64 addMs = timer.elapsed();
+    // Until the window has laid out and painted the new frames.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const qint64 shownMs = timer.elapsed();
+    const double shownCpu = cpuSeconds() - cpuBefore;
+    const int listed = window.itemFrames().size();
+    const QString status = window.statusPanel(0);
+
+    timer.restart();
+    window.ToolButton7Click();
+    QCoreApplication::processEvents();
+    const qint64 clearMs = timer.elapsed();
+
+    std::printf("mode=%s items=%lld add_ms=%lld shown_ms=%lld shown_cpu_ms=%.0f clear_ms=%lld "
+                "peak_rss_mb=%.1f window_only_mb=%.1f status=\"%s\"\n",
+                qPrintable(mode), static_cast<long long>(listed),
+                static_cast<long long>(addMs), static_cast<long long>(shownMs), shownCpu * 1000,
+                static_cast<long long>(clearMs), peakRssKb() / 1024.0, rssBefore / 1024.0,
+                qPrintable(status));
+    DialogService::install(nullptr);
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "core/SettingsStore.h"
+#include "core/TFrKezelorekordF.h"
+#include "support/FakeMediaPlayer.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+class ItemFrame : public ::testing::Test
+{
+protected:
+    ItemFrame() : settings(dir.path())
+    {
+        frame = new TFrKezelorekordF;
+        frame->SourcePath = dir.file("clip #1?.mp4");
+        frame->Settings = &settings;
+    }
+    ~ItemFrame() override { delete frame.data(); }
+
+    std::shared_ptr<FakePlayerState> play()
+    {
+        frame->ToolButton1->click();
+        return players.players.isEmpty() ? nullptr : players.players.last();
+    }
+
+    TempProgramDir dir;
+    SettingsStore settings;
+    FakePlayerFactory players;
+    QPointer<TFrKezelorekordF> frame;
+};
+
+TEST_F(ItemFrame, MadeWithItsControlsAndNoPlayer)
+{
+    EXPECT_FALSE(frame->ItemFinished);
+    EXPECT_TRUE(frame->SourcePath.size() > 0);
+    EXPECT_TRUE(frame->ConvertedPath.isEmpty());
+    EXPECT_TRUE(frame->CommandTemplate.isEmpty());
+    EXPECT_FALSE(frame->BtOsszehasonlit->isEnabled());
+    EXPECT_FALSE(frame->Timer1->isActive());
+    EXPECT_EQ(frame->Timer1->interval(), 100);
+    EXPECT_EQ(frame->ProgressBar1->maximum(), 50);
+    EXPECT_TRUE(frame->Image1->isHidden());
+    EXPECT_EQ(frame->TrackBar1->maximum(), 100);
+    EXPECT_EQ(frame->TrackBar1->toolTip(), "volume");
+    const QStringList captions{frame->ToolButton1->text(), frame->ToolButton2->text(),
+                               frame->ToolButton4->text(), frame->ToolButton3->text()};
+    EXPECT_EQ(captions, (QStringList{"play", "stop", "< 10 sec", "10 sec >"}));
+    for (const char *name : {"ListView1", "log", "BtDelRecord", "BtKonvertal", "BtOsszehasonlit",
+                             "ProgressBar1", "Timer1", "PanelVideoDisplay", "Image1",
+                             "ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "TrackBar1"})
+        EXPECT_TRUE(frame->findChild<QObject *>(name)) << name;
+    EXPECT_FALSE(frame->previewOpen());
+    EXPECT_TRUE(players.players.isEmpty()); // no player before play
+}
+
+TEST_F(ItemFrame, PlayOpensTheFileInThePanelAtTheStoredVolume)
+{
+    settings.WriteSetting("TrackBar1->Position", "35");
+    auto p = play();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->instanceArgs, PlayerArgs::kPreview);
+    EXPECT_TRUE(p->source.isFile);
+    EXPECT_EQ(p->source.text, frame->SourcePath);
+    EXPECT_EQ(p->panel.data(), frame->PanelVideoDisplay);
+    EXPECT_EQ(p->calls.first(), "play");
+    EXPECT_EQ(p->volume, 35);
+    EXPECT_EQ(frame->TrackBar1->value(), 35);
+}
+
+TEST_F(ItemFrame, BlankVolumeSettingPlaysMutedAndPlayAgainReplacesThePlayer)
+{
+    frame->TrackBar1->setValue(60);
+    settings.WriteSetting("TrackBar1->Position", "");
+    auto first = play();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->volume, 0);
+    EXPECT_EQ(frame->TrackBar1->value(), 0);
+    auto second = play();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->released);
+    EXPECT_EQ(first->calls.mid(first->calls.size() - 2), (QStringList{"stop", "released"}));
+    EXPECT_FALSE(second->released);
+}
+
+TEST_F(ItemFrame, VolumeIsStoredUnderTheSharedKeyAndAppliedWhilePlaying)
+{
+    frame->TrackBar1->setValue(20);
+    EXPECT_EQ(settings.ReadSetting("TrackBar1->Position"), "20");
+    EXPECT_TRUE(players.players.isEmpty());
+    auto p = play();
+    frame->TrackBar1->setValue(75);
+    EXPECT_EQ(p->volume, 75);
+    EXPECT_EQ(settings.ReadSetting("TrackBar1->Position"), "75");
+    p->playing = 0; // paused or ended: stored, not applied
+    frame->TrackBar1->setValue(10);
+    EXPECT_EQ(p->volume, 75);
+    EXPECT_EQ(settings.ReadSetting("TrackBar1->Position"), "10");
+}
+
+TEST_F(ItemFrame, SkipsClampAtZeroAndForwardPastTheEndReleases)
+{
+    players.defaults.lengthMs = 30000;
+    auto p = play();
+    p->timeMs = 4000;
+    frame->ToolButton4->click();
+    EXPECT_EQ(p->seeks.last(), 0); // never before the start
+    p->timeMs = 15000;
+    frame->ToolButton4->click();
+    EXPECT_EQ(p->seeks.last(), 5000);
+
+    p->timeMs = 20000; // lands exactly on the length: keeps playing
+    frame->ToolButton3->click();
+    EXPECT_EQ(p->seeks.last(), 30000);
+    EXPECT_FALSE(p->released);
+    EXPECT_TRUE(frame->previewOpen());
+
+    p->timeMs = 20001; // past the end: stopped and released
+    frame->ToolButton3->click();
+    EXPECT_TRUE(p->released);
+    EXPECT_FALSE(frame->previewOpen());
+}
+
+TEST_F(ItemFrame, SkipsDoNothingUnlessPlaying)
+{
+    frame->ToolButton3->click();
+    frame->ToolButton4->click();
+    auto p = play();
+    p->playing = 0;
+    frame->ToolButton3->click();
+    frame->ToolButton4->click();
+    EXPECT_TRUE(p->seeks.isEmpty());
+}
+
+TEST_F(ItemFrame, StopReleasesAndDestroyingTheFrameStopsItsPreviewFirst)
+{
+    auto p = play();
+    frame->ToolButton2->click();
+    EXPECT_TRUE(p->released);
+    EXPECT_FALSE(frame->previewOpen());
+    frame->ToolButton2->click(); // stop with no player: nothing happens
+
+    auto q = play();
+    delete frame.data();
+    EXPECT_TRUE(q->released);
+    EXPECT_EQ(q->calls.mid(q->calls.size() - 2), (QStringList{"stop", "released"}));
+}
+
+TEST_F(ItemFrame, BusyIndicatorSharesOneStep)
+{
+    frame->StartProgress();
+    EXPECT_TRUE(frame->Timer1->isActive());
+    EXPECT_EQ(frame->ProgressBar1->value(), 0);
+    TFrKezelorekordF other;
+    QList<int> seen;
+    for (int i = 0; i < 60; ++i) {
+        (i % 2 ? other : *frame).Timer1Timer();
+        seen << (i % 2 ? other : *frame).ProgressBar1->value();
+    }
+    // consecutive ticks, whichever frame ticks, wrap from 50 to 1
+    for (int i = 1; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], seen[i - 1] == 50 ? 1 : seen[i - 1] + 1) << i;
+    frame->KeszProgress();
+    EXPECT_FALSE(frame->Timer1->isActive());
+    EXPECT_EQ(frame->ProgressBar1->value(), 0);
+}
+
+TEST_F(ItemFrame, CompareHookGetsSourceAndConvertedPath)
+{
+    QStringList got;
+    TFrKezelorekordF::OpenCompare = [&](const QString &o, const QString &c) { got << o << c; };
+    frame->BtOsszehasonlit->setEnabled(true);
+    frame->BtOsszehasonlit->click();
+    EXPECT_EQ(got, (QStringList{frame->SourcePath, QString()})); // never converted
+    TFrKezelorekordF::OpenCompare = nullptr;
+    frame->BtOsszehasonlit->click(); // no compare player yet: nothing happens
+}
+
+TEST_F(ItemFrame, DiscardWaitsForTheLastBusyHold)
+{
+    auto p = play();
+    {
+        TFrKezelorekordF::BusyHold job(frame);
+        EXPECT_TRUE(frame->isBusy());
+        frame->discard();
+        ASSERT_TRUE(frame); // still held by the job
+        EXPECT_TRUE(frame->isHidden());
+        EXPECT_TRUE(frame->ItemFinished);
+        EXPECT_TRUE(p->released); // preview stopped at once
+        frame->log->setPlainText("the job still writes"); // safe while held
+    }
+    pumpEvents(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
+}
+
+TEST_F(ItemFrame, DiscardWhileIdleFreesAtOnce)
+{
+    frame->discard();
+    EXPECT_FALSE(frame);
+}
+
+// Clearing the list during the preview's start-up wait must not free the
+// frame under the running handler.
+TEST_F(ItemFrame, DiscardDuringThePlayWaitIsDeferred)
+{
+    QTimer::singleShot(100, [this] { frame->discard(); });
+    frame->ToolButton1->click();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(players.players.last()->released);
+    pumpEvents(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
+}

@@ -1,0 +1,95 @@
+#include "common/MediaPlayer.h"
+#include "common/VlcHandles.h"
+#include "core/TFrKezelorekordF.h"
+#include "support/TestSupport.h"
+#include "support/VlcPlayerChecks.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// Under a real X server the video is drawn into a native child panel.
+class VlcPlayerX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform";
+        window.resize(320, 240);
+        panel = new QWidget(&window);
+        panel->setGeometry(0, 0, 320, 240);
+        window.show();
+        pumpEvents(50);
+    }
+    QWidget window;
+    QWidget *panel = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(VlcPlayerX11, NoDummyOutputOnX)
+{
+    EXPECT_TRUE(vlc::canBindXWindow());
+    EXPECT_EQ(vlc::instanceArguments(PlayerArgs::kPreview), PlayerArgs::kPreview);
+}
+
+TEST_F(VlcPlayerX11, PlaysInANativePanel)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    const QString clip = dir.path() + QStringLiteral("/clip.mp4");
+    ASSERT_TRUE(makeClip(clip, 2.0));
+    playClipThroughLibvlc(clip, panel);
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_FALSE(window.testAttribute(Qt::WA_NativeWindow) && window.internalWinId() == 0);
+}
+
+TEST_F(VlcPlayerX11, FileNamesWithAddressCharactersOpenAsFiles)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    const QString clip = trickyClipPath(dir.path());
+    ASSERT_TRUE(makeClip(clip, 2.0));
+    playClipThroughLibvlc(clip, panel);
+}
+
+// Destroying the panel's owner right after a player was released while it
+// drew must not crash the X connection.
+TEST_F(VlcPlayerX11, ReleasedWhileDrawingThenPanelGoes)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    const QString clip = dir.path() + QStringLiteral("/clip.mp4");
+    ASSERT_TRUE(makeClip(clip, 2.0));
+    auto player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(clip));
+    ASSERT_TRUE(player);
+    player->bindToWindow(panel);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->time() > 100; }));
+    player.reset();
+    delete panel;
+    panel = nullptr;
+    pumpEvents(100);
+    SUCCEED();
+}
+
+// The item frame's own preview on X: plays in its panel, and the frame can
+// go while the video is drawn (the player is stopped and released first).
+TEST_F(VlcPlayerX11, ItemFramePreviewPlaysAndTheFrameCanGoWhilePlaying)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    const QString clip = trickyClipPath(dir.path());
+    ASSERT_TRUE(makeClip(clip, 2.0));
+    QPointer<TFrKezelorekordF> frame = new TFrKezelorekordF(&window);
+    frame->SourcePath = clip;
+    frame->setGeometry(0, 0, 451, 108);
+    frame->show();
+    pumpEvents(50);
+    frame->ToolButton1->click(); // returns after its half-second start-up wait
+    ASSERT_TRUE(frame->previewOpen());
+    EXPECT_TRUE(frame->PanelVideoDisplay->testAttribute(Qt::WA_NativeWindow));
+    frame->ToolButton3->click(); // 10 s on in a 2 s clip: past the end, released
+    EXPECT_FALSE(frame->previewOpen());
+    frame->ToolButton1->click();
+    ASSERT_TRUE(frame->previewOpen());
+    delete frame.data();
+    pumpEvents(200);
+    SUCCEED();
+}
