@@ -22,13 +22,7 @@ void runProgram(Application &app)
     new Tabout_f(&mainWindow);  // about_f
     FormOsszehasonlitF = new TFormOsszehasonlitF(&mainWindow);
     // An item's compare button shows that item's source and result.
-    TFrKezelorekordF::OpenCompare = [](const QString &orig, const QString &converted) {
-        if (!FormOsszehasonlitF)
-            return;
-        FormOsszehasonlitF->OrigVideoPath = orig;
-        FormOsszehasonlitF->ConvertedVideoPath = converted;
-        FormOsszehasonlitF->exec();
-    };
+    TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
     // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
     // FormEditorSetupF, and last the hidden Main_f.
 

@@ -41,6 +41,15 @@ TFormOsszehasonlitF::TFormOsszehasonlitF(QWidget *parent) : QDialog(parent)
     Timer1->start();
 }
 
+void TFormOsszehasonlitF::openFor(const QString &orig, const QString &converted)
+{
+    if (!FormOsszehasonlitF)
+        return;
+    FormOsszehasonlitF->OrigVideoPath = orig;
+    FormOsszehasonlitF->ConvertedVideoPath = converted;
+    FormOsszehasonlitF->exec();
+}
+
 TFormOsszehasonlitF::~TFormOsszehasonlitF()
 {
     Timer1->stop();

@@ -28,6 +28,10 @@ public:
     // Rebuilds both players, then stops them or plays them.
     void StartComparePlayers(bool play);
 
+    // What an item's compare button does: the global window, set to the
+    // item's source and result, shown modally.
+    static void openFor(const QString &orig, const QString &converted);
+
     MediaPlayer *OrigPlayer() const { return m_players.orig(); }
     MediaPlayer *ConvertedPlayer() const { return m_players.converted(); }
 

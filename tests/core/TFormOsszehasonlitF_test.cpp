@@ -1,4 +1,5 @@
 #include "core/TFormOsszehasonlitF.h"
+#include "core/TFrKezelorekordF.h"
 
 #include "common/RadioGroup.h"
 #include "support/FakeMediaPlayer.h"
@@ -9,6 +10,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QTimer>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -321,3 +323,30 @@ TEST_F(CompareWindow, ResizeGivesTheLeftPanelHalfTheWidthLessThree)
 }
 
 } // namespace
+
+TEST(CompareButton, OpensTheCompareWindowModallyOnTheItemsFiles)
+{
+    FakePlayerFactory factory;
+    TFormOsszehasonlitF window;
+    FormOsszehasonlitF = &window;
+    TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
+    TFrKezelorekordF frame;
+    frame.SourcePath = QStringLiteral("/v/a.avi");
+    frame.ConvertedPath = QString(); // never converted
+    frame.BtOsszehasonlit->setEnabled(true);
+
+    bool wasModal = false;
+    QTimer::singleShot(50, [&] {
+        wasModal = window.isVisible() && window.isModal();
+        window.reject();
+    });
+    frame.BtOsszehasonlit->click();
+
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(window.OrigVideoPath, "/v/a.avi");
+    EXPECT_TRUE(window.ConvertedVideoPath.isEmpty());
+    ASSERT_EQ(factory.players.size(), 2); // opened, then closed: left side twice, no right side
+    EXPECT_EQ(window.ConvertedPlayer(), nullptr);
+    TFrKezelorekordF::OpenCompare = nullptr;
+    FormOsszehasonlitF = nullptr;
+}
