@@ -197,7 +197,10 @@ void TFrmVelantrix_f::restoreSettings()
         {QStringLiteral("EditStartCut->Text"), EditStartCut, E::Text, emptyMeansZero(EditStartCut)},
         {QStringLiteral("EditEndCut->Text"), EditEndCut, E::Text, emptyMeansZero(EditEndCut)},
     };
+    m_restoring = true;
     restoreControls([this](const QString &key) { return ReadSetting(key); }, table);
+    m_restoring = false;
+    BuildCommandTemplates();
 }
 
 void TFrmVelantrix_f::ENGClick()

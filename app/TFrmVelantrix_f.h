@@ -233,6 +233,10 @@ private:
     LangStore m_lang;
     QString m_onlyAudioText;
     bool m_closing = false;
+    // True while the start-up restore sets the controls: their handlers store
+    // their values but the templates are built once the restore is over, so
+    // an empty cut start met half-way cannot overwrite the stored one.
+    bool m_restoring = false;
 
     // ---- list state ----
     int m_frameCounter = 0;

@@ -93,7 +93,7 @@ void TFrmVelantrix_f::FillPresetLists()
 
 void TFrmVelantrix_f::BuildCommandTemplates()
 {
-    if (CmbVideoBeallitas->currentIndex() <= 0)
+    if (m_restoring || CmbVideoBeallitas->currentIndex() <= 0)
         return; // no preset chosen: every frame keeps its template
 
     TemplateInputs in;

@@ -88,3 +88,36 @@ TEST_F(EngineFfmpegTest, CorruptSourceIsNotMarkedDone)
     EXPECT_TRUE(bad->log->toPlainText().contains("not converted")) << bad->log->toPlainText().toStdString();
     EXPECT_TRUE(isDone(good));
 }
+
+TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    const QString source = mediaPath("holiday clip.avi");
+    ASSERT_TRUE(makeClip(source, 1));
+    dialogs.fileAnswers.push_back({source});
+    w->ToolButton1Click(); // import
+    ASSERT_EQ(w->itemFrames().size(), 1);
+    TFrKezelorekordF *f = w->itemFrames().first();
+
+    // The user picks "MP4 (h.264 / AAC)" and the frame rate "25".
+    const int h264 = w->CmbVideoBeallitas->findText("MP4 (h.264 / AAC)");
+    ASSERT_GT(h264, 0);
+    w->CmbVideoBeallitas->setCurrentIndex(h264);
+    emit w->CmbVideoBeallitas->activated(h264);
+    const int fps25 = w->CbFps->findText("25");
+    w->CbFps->setCurrentIndex(fps25);
+    emit w->CbFps->activated(fps25);
+    ASSERT_TRUE(f->CommandTemplate.contains("-vcodec libx264"));
+
+    w->Konvertal->click();
+    ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
+    EXPECT_EQ(f->ConvertedPath, source + "To.mp4");
+    const QString codecs = runTool(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name,r_frame_rate",
+                                             "-of", "csv=p=0", f->ConvertedPath});
+    EXPECT_TRUE(codecs.contains("h264,25/1")) << codecs.toStdString();
+    EXPECT_TRUE(codecs.contains("aac")) << codecs.toStdString();
+    EXPECT_EQ(w->ReadSetting("CmbVideoBeallitas->ItemIndex"), QString::number(h264));
+    ASSERT_EQ(w->UsageList.size(), 1);
+    EXPECT_EQ(w->UsageList[0].VCodec, "MP4 (h.264 / AAC)");
+}

@@ -1,5 +1,6 @@
 #include "app/TFrmVelantrix_f.h"
 #include "common/RadioGroup.h"
+#include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
 #include "support/TestSupport.h"
 
@@ -44,6 +45,15 @@ TEST(MainWindow, FirstStartWithoutSettings)
         EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
     EXPECT_EQ(w.EditStartCut->text(), "0");
     EXPECT_EQ(w.EditEndCut->text(), "0");
+    EXPECT_EQ(w.EdKeplopas->text(), "1");
+    // the fix-ups store what they put into the fields
+    EXPECT_EQ(w.ReadSetting("EditStartCut->Text"), "0");
+    EXPECT_EQ(w.ReadSetting("EditEndCut->Text"), "0");
+    EXPECT_EQ(w.ReadSetting("EdKeplopas->Text"), "1");
+    for (QComboBox *c : {w.CmbVideoBeallitas, w.CbFps, w.vbr, w.CbSampler, w.ComboBoxRotate, w.bitrate,
+                         w.sample, w.CmbBastBoost, w.CbDaeabol})
+        EXPECT_EQ(c->currentIndex(), 0) << c->objectName().toStdString();
+    EXPECT_EQ(w.vbr->currentText(), "50");
     for (QLineEdit *e : {w.TeMyVideoDir, w.EdLogoPath, w.TeExpertcmd, w.EdExpertExtens})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
     EXPECT_EQ(w.windowTitle(), "ZuvoVideoConverter 1.0.30.3");
@@ -52,6 +62,62 @@ TEST(MainWindow, FirstStartWithoutSettings)
     EXPECT_TRUE(w.newver->isActive());
     EXPECT_TRUE(w.logoget->isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(MainWindow, ChoicesMadeByTheUserComeBackAtTheNextStart)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    {
+        TFrmVelantrix_f w;
+        auto choose = [](QComboBox *c, const QString &text) {
+            const int row = c->findText(text);
+            c->setCurrentIndex(row);
+            emit c->activated(row);
+        };
+        choose(w.CmbVideoBeallitas, "MKV  (h.264 / AAC)");
+        choose(w.CbFps, "25");
+        choose(w.vbr, "1500");
+        choose(w.CbSampler, "640x480");
+        choose(w.ComboBoxRotate, "90 Clockwise");
+        choose(w.bitrate, "192");
+        choose(w.sample, "48000");
+        choose(w.CmbBastBoost, "Bass boost high");
+        choose(w.CbDaeabol, "700");
+        w.CheckBoxCutting->setChecked(true);
+        w.EditStartCut->setText("5");
+        w.EditEndCut->setText("30");
+        w.ChBKeplopas->setChecked(true);
+        w.EdKeplopas->setText("7");
+        w.RbKonvertaltMappa->setItemIndex(1);
+        w.TeMyVideoDir->setText("/videos/out");
+    }
+    TFrmVelantrix_f w;
+    EXPECT_EQ(w.StartCounter, 1);
+    EXPECT_EQ(w.CmbVideoBeallitas->currentText(), "MKV  (h.264 / AAC)");
+    EXPECT_EQ(w.CbFps->currentText(), "25");
+    EXPECT_EQ(w.vbr->currentText(), "1500");
+    EXPECT_EQ(w.CbSampler->currentText(), "640x480");
+    EXPECT_EQ(w.ComboBoxRotate->currentText(), "90 Clockwise");
+    EXPECT_EQ(w.bitrate->currentText(), "192");
+    EXPECT_EQ(w.sample->currentText(), "48000");
+    EXPECT_EQ(w.CmbBastBoost->currentText(), "Bass boost high");
+    EXPECT_EQ(w.CbDaeabol->currentText(), "700");
+    EXPECT_TRUE(w.CheckBoxCutting->isChecked());
+    EXPECT_EQ(w.EditStartCut->text(), "5");
+    EXPECT_EQ(w.EditEndCut->text(), "30");
+    EXPECT_TRUE(w.ChBKeplopas->isChecked());
+    EXPECT_EQ(w.EdKeplopas->text(), "7");
+    EXPECT_EQ(w.RbKonvertaltMappa->itemIndex(), 1);
+    EXPECT_EQ(w.TeMyVideoDir->text(), "/videos/out");
+    // a file listed now gets the restored choices in its template
+    const QString clip = dir.file("a.avi");
+    dir.writeFile("a.avi", "x");
+    w.AddFileToList(clip);
+    const QString tmpl = w.itemFrames().last()->CommandTemplate;
+    for (const char *piece : {"-vcodec libx264", "-b 1500k", "-r 25", " -ab 192k", " -ar 48000", "-s 640x480",
+                              "-fs 734003200", " -ss 5 -t 30 ", "g=+6"})
+        EXPECT_TRUE(tmpl.contains(QString::fromLatin1(piece))) << piece;
 }
 
 TEST(MainWindow, FourthStartRestoresStoredSettingsWithFixUps)
