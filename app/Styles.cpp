@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
+#include <QPointer>
+#include <QWidget>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -13,6 +15,15 @@ namespace {
 const QString kRubyGraphite = QStringLiteral("Ruby Graphite");
 const QString kWindows = QStringLiteral("Windows");
 QString g_current;
+QString g_sheet; // the current look's style sheet for the decorated areas
+QList<QPointer<QWidget>> g_decorated;
+
+void applySheet()
+{
+    for (const QPointer<QWidget> &w : g_decorated)
+        if (w)
+            w->setStyleSheet(g_sheet);
+}
 
 QPalette rubyGraphitePalette()
 {
@@ -58,19 +69,30 @@ bool applyStyle(const QString &name)
         }
         QApplication::setStyle(base);
         QApplication::setPalette(rubyGraphitePalette());
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        g_sheet = QString::fromUtf8(sheet.readAll());
     } else if (name == kWindows) {
         QStyle *style = QStyleFactory::create(kWindows);
         if (!style)
             return false;
-        qApp->setStyleSheet(QString());
+        g_sheet.clear();
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     } else {
         return false;
     }
     g_current = name;
+    applySheet();
     return true;
 }
+
+void decorate(QWidget *area)
+{
+    g_decorated.removeAll(nullptr);
+    if (!g_decorated.contains(area))
+        g_decorated << area;
+    area->setStyleSheet(g_sheet);
+}
+
+QString styleSheet() { return g_sheet; }
 
 } // namespace Styles

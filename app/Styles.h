@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // The program's looks, switchable while it runs: "Ruby Graphite" (its own
 // dark graphite look with ruby accents) and "Windows" (Qt's own style).
 namespace Styles {
@@ -14,5 +16,13 @@ bool applyStyle(const QString &name);
 
 // The look applied last; empty before the first applyStyle().
 QString current();
+
+// "Ruby Graphite" is a palette on Qt's Fusion style for every window, and a
+// style sheet for the window chrome that `decorate` names (menu, tool bar,
+// settings, status bar). The sheet is kept off the list of items: a sheet
+// makes every widget below it far slower to create and heavier, and the list
+// may hold thousands of item widgets.
+void decorate(QWidget *area);
+QString styleSheet(); // the current look's sheet; empty for "Windows"
 
 } // namespace Styles

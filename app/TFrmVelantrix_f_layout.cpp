@@ -1,6 +1,8 @@
 // The main window's controls and their places.
 #include "app/TFrmVelantrix_f.h"
 
+#include "app/Styles.h"
+
 #include "common/RadioGroup.h"
 
 #include <QAction>
@@ -332,6 +334,11 @@ void TFrmVelantrix_f::buildFrame()
         statusPanels[i]->setFixedWidth(widths[i]);
         StatusBar1->addWidget(statusPanels[i]);
     }
+
+    // The look's style sheet dresses the window's chrome, not the item list.
+    for (QWidget *chrome : {static_cast<QWidget *>(MainMenu1), PnFelso, Panel1,
+                            static_cast<QWidget *>(StatusBar1)})
+        Styles::decorate(chrome);
 
     // The client area below the menu is 892 x 422, centred on the screen.
     resize(892, 422 + MainMenu1->sizeHint().height());

@@ -3,6 +3,7 @@
 //   bench_add_files [count] [import|single]
 // import: one import of all files (the dialog answers with every name);
 // single: one AddFileToList per file, as the other subsystems add.
+#include "app/Styles.h"
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
 #include "common/DialogService.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
         dialogs.files << path;
     }
 
+    Styles::applyStyle(QStringLiteral("Ruby Graphite")); // as the program starts
     TFrmVelantrix_f window;
     window.show();
     pump(100);
