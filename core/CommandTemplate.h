@@ -11,19 +11,19 @@ struct ListChoice
 };
 
 // Everything the encoder's command template is made of, as read from the
-// conversion tab.
+// conversion tab. Left as they are, the lists stand on their first rows.
 struct TemplateInputs
 {
     TVideoAudioCodecs preset;
     bool cutting = false;
     QString cutStart;  // seconds, as typed
     QString cutLength; // seconds, as typed
-    ListChoice videoBitrate; // vbr
-    ListChoice frameRate;    // CbFps
-    ListChoice audioBitrate; // bitrate
-    ListChoice sampleRate;   // sample
-    ListChoice outputSize;   // CbSampler
-    ListChoice maxSize;      // CbDaeabol
+    ListChoice videoBitrate{0, QStringLiteral("50")};   // vbr
+    ListChoice frameRate{0, QStringLiteral("12.5")};    // CbFps
+    ListChoice audioBitrate{0, QStringLiteral("auto")}; // bitrate
+    ListChoice sampleRate{0, QStringLiteral("auto")};   // sample
+    ListChoice outputSize{0, QStringLiteral("auto")};   // CbSampler
+    ListChoice maxSize{0, QStringLiteral("none")};      // CbDaeabol
     int audioFilterRow = 0;  // CmbBastBoost
 };
 

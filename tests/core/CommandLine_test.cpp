@@ -32,12 +32,6 @@ QString workedExampleTemplate()
 {
     TemplateInputs in;
     in.preset = Presets::presetRows("Only audio").at(2).codecs; // "MP4 (MPEG-4 / AAC)"
-    in.videoBitrate = {0, "50"};
-    in.frameRate = {0, "12.5"};
-    in.audioBitrate = {0, "auto"};
-    in.sampleRate = {0, "auto"};
-    in.outputSize = {0, "auto"};
-    in.maxSize = {0, "none"};
     return buildCommandTemplate(in);
 }
 

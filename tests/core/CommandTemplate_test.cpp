@@ -23,12 +23,6 @@ TemplateInputs defaults(int preset)
 {
     TemplateInputs in;
     in.preset = presetRow(preset);
-    in.videoBitrate = {0, "50"};
-    in.frameRate = {0, "12.5"};
-    in.audioBitrate = {0, "auto"};
-    in.sampleRate = {0, "auto"};
-    in.outputSize = {0, "auto"};
-    in.maxSize = {0, "none"};
     return in;
 }
 

@@ -29,12 +29,6 @@ TemplateInputs firstRows(const TVideoAudioCodecs &preset)
     in.preset = preset;
     in.preset.AudioArgs =
         Presets::withAvailableAudioEncoder(preset.AudioArgs, Presets::installedFfmpegHasEncoder);
-    in.videoBitrate = {0, "50"};
-    in.frameRate = {0, "12.5"};
-    in.audioBitrate = {0, "auto"};
-    in.sampleRate = {0, "auto"};
-    in.outputSize = {0, "auto"};
-    in.maxSize = {0, "none"};
     return in;
 }
 
