@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <functional>
 
 class QAction;
@@ -89,6 +90,7 @@ public:
     bool ConversionAborted = false;
     void KonvertalClick();
     bool encoderRunning() const;
+    QSize logoPictureSize() const; // the logo preview's picture; 0 x 0 when none
     void terminateEncoder(); // used by abort and by the close path
     // The running encoder (main or still-frame run); null while none runs.
     ProcessRunner *EncoderProcess = nullptr;

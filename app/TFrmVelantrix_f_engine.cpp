@@ -199,7 +199,7 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
 
     // The logo must fit into the chosen output size.
     if (Logo->itemIndex() != 0 && !expert
-        && !logoFitsOutputSize(CbSampler->currentText(), pictureSize(Image2))) {
+        && !logoFitsOutputSize(CbSampler->currentText(), logoPictureSize())) {
         restoreBanner();
         dialogs().message(this, LangText(QStringLiteral("LogoKepMereteNagyobb")));
         return PassStep::Refused;
@@ -367,6 +367,8 @@ void TFrmVelantrix_f::endPass()
 
 bool TFrmVelantrix_f::encoderRunning() const { return EncoderProcess != nullptr; }
 
+QSize TFrmVelantrix_f::logoPictureSize() const { return pictureSize(Image2); }
+
 void TFrmVelantrix_f::terminateEncoder()
 {
     if (!EncoderProcess)
@@ -465,8 +467,7 @@ void TFrmVelantrix_f::SpeedButton1Click()
 
 void TFrmVelantrix_f::ChBKeplopasClick()
 {
-    WriteSetting(QStringLiteral("ChBKeplopas->Checked"),
-                 ChBKeplopas->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+    WriteSetting(QStringLiteral("ChBKeplopas->Checked"), SettingsStore::checkedText(ChBKeplopas->isChecked()));
 }
 
 void TFrmVelantrix_f::EdKeplopasChange()
@@ -483,8 +484,7 @@ void TFrmVelantrix_f::EdKeplopasChange()
 
 void TFrmVelantrix_f::ChEnabledExpertModeClick()
 {
-    WriteSetting(QStringLiteral("ChEnabledExpertMode->Checked"),
-                 ChEnabledExpertMode->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+    WriteSetting(QStringLiteral("ChEnabledExpertMode->Checked"), SettingsStore::checkedText(ChEnabledExpertMode->isChecked()));
 }
 
 void TFrmVelantrix_f::TeExpertcmdChange()

@@ -5,6 +5,7 @@
 #include "common/DialogService.h"
 #include "common/RadioGroup.h"
 #include "core/CommandTemplate.h"
+#include "core/ConversionCommands.h"
 #include "core/Presets.h"
 #include "core/TFrKezelorekordF.h"
 
@@ -34,7 +35,19 @@ ListChoice choiceOf(const QComboBox *list)
     return ListChoice{row, list->itemText(row)};
 }
 
-QString rowSetting(const QComboBox *list) { return QString::number(list->currentIndex()); }
+// Each setting of this tab rebuilds the templates first and then stores the
+// value its control holds after the rebuild, under the control's own key.
+void rebuildAndStoreRow(TFrmVelantrix_f &w, const QComboBox *list)
+{
+    w.BuildCommandTemplates();
+    w.WriteSetting(list->objectName() + QStringLiteral("->ItemIndex"), QString::number(list->currentIndex()));
+}
+
+void rebuildAndStoreText(TFrmVelantrix_f &w, const QLineEdit *edit)
+{
+    w.BuildCommandTemplates();
+    w.WriteSetting(edit->objectName() + QStringLiteral("->Text"), edit->text());
+}
 
 } // namespace
 
@@ -128,20 +141,17 @@ void TFrmVelantrix_f::BuildCommandTemplates()
 
 void TFrmVelantrix_f::CmbVideoBeallitasChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("CmbVideoBeallitas->ItemIndex"), rowSetting(CmbVideoBeallitas));
+    rebuildAndStoreRow(*this, CmbVideoBeallitas);
 }
 
 void TFrmVelantrix_f::CbFpsChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("CbFps->ItemIndex"), rowSetting(CbFps));
+    rebuildAndStoreRow(*this, CbFps);
 }
 
 void TFrmVelantrix_f::vbrChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("vbr->ItemIndex"), rowSetting(vbr));
+    rebuildAndStoreRow(*this, vbr);
 }
 
 void TFrmVelantrix_f::CbSamplerChange()
@@ -149,62 +159,52 @@ void TFrmVelantrix_f::CbSamplerChange()
     // A transparent logo must fit into the chosen output size; the choice
     // stays either way.
     if (Logo->itemIndex() == 1 && !EdLogoPath->text().trimmed().isEmpty()) {
-        const QPixmap logo = Image2->pixmap();
-        const QSize logoSize = logo.isNull() ? QSize(0, 0) : logo.size();
-        if (!Presets::outputSizeHoldsLogo(CbSampler->currentText(), logoSize))
+        if (!logoFitsOutputSize(CbSampler->currentText(), logoPictureSize()))
             dialogs().message(this, LangText(QStringLiteral("LogoKepMereteNagyobb")));
     }
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("CbSampler->ItemIndex"), rowSetting(CbSampler));
+    rebuildAndStoreRow(*this, CbSampler);
 }
 
 void TFrmVelantrix_f::ComboBoxRotateChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("ComboBoxRotate->ItemIndex"), rowSetting(ComboBoxRotate));
+    rebuildAndStoreRow(*this, ComboBoxRotate);
 }
 
 void TFrmVelantrix_f::bitrateChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("bitrate->ItemIndex"), rowSetting(bitrate));
+    rebuildAndStoreRow(*this, bitrate);
 }
 
 void TFrmVelantrix_f::sampleChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("sample->ItemIndex"), rowSetting(sample));
+    rebuildAndStoreRow(*this, sample);
 }
 
 void TFrmVelantrix_f::CmbBastBoostChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("CmbBastBoost->ItemIndex"), rowSetting(CmbBastBoost));
+    rebuildAndStoreRow(*this, CmbBastBoost);
 }
 
 void TFrmVelantrix_f::CbDaeabolChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("CbDaeabol->ItemIndex"), rowSetting(CbDaeabol));
+    rebuildAndStoreRow(*this, CbDaeabol);
 }
 
 void TFrmVelantrix_f::CheckBoxCuttingClick()
 {
     BuildCommandTemplates();
     WriteSetting(QStringLiteral("CheckBoxCutting->Checked"),
-                 CheckBoxCutting->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+                 SettingsStore::checkedText(CheckBoxCutting->isChecked()));
 }
 
 void TFrmVelantrix_f::EditStartCutChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("EditStartCut->Text"), EditStartCut->text());
+    rebuildAndStoreText(*this, EditStartCut);
 }
 
 void TFrmVelantrix_f::EditEndCutChange()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("EditEndCut->Text"), EditEndCut->text());
+    rebuildAndStoreText(*this, EditEndCut);
 }
 
 void TFrmVelantrix_f::SpeedButton2Click()

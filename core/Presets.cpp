@@ -178,15 +178,4 @@ bool installedFfmpegHasEncoder(const QString &name)
     return encoders->contains(name);
 }
 
-bool outputSizeHoldsLogo(const QString &sizeText, const QSize &logo)
-{
-    const QStringList parts = sizeText.split(u'x');
-    if (parts.size() != 2)
-        return false;
-    bool okW = false, okH = false;
-    const int width = parts[0].toInt(&okW);
-    const int height = parts[1].toInt(&okH);
-    return okW && okH && width >= logo.width() && height >= logo.height();
-}
-
 } // namespace Presets

@@ -75,9 +75,5 @@ QSet<QString> parseEncoderList(const QString &ffmpegOutput);
 // ffmpeg is asked once per run, on the first call.
 bool installedFfmpegHasEncoder(const QString &name);
 
-// The logo size check of the output size list: true when `sizeText` ("WxH")
-// names a frame at least as wide and as high as `logo`. "auto" or any text
-// that is not two whole numbers joined by "x" gives false.
-bool outputSizeHoldsLogo(const QString &sizeText, const QSize &logo);
 
 } // namespace Presets

@@ -1,3 +1,4 @@
+#include "core/ConversionCommands.h"
 #include "core/Presets.h"
 
 #include <gtest/gtest.h>
@@ -107,12 +108,12 @@ TEST(Presets, EncoderListIsReadFromFfmpegsOutput)
 TEST(Presets, LogoMustFitTheOutputSize)
 {
     const QSize logo(320, 200);
-    EXPECT_TRUE(Presets::outputSizeHoldsLogo("320x200", logo));
-    EXPECT_TRUE(Presets::outputSizeHoldsLogo("640x480", logo));
-    EXPECT_FALSE(Presets::outputSizeHoldsLogo("176x144", logo)); // both smaller
-    EXPECT_FALSE(Presets::outputSizeHoldsLogo("352x196", QSize(320, 200))); // too low
-    EXPECT_FALSE(Presets::outputSizeHoldsLogo("300x240", logo));            // too narrow
-    EXPECT_FALSE(Presets::outputSizeHoldsLogo("auto", logo));
-    EXPECT_FALSE(Presets::outputSizeHoldsLogo("auto", QSize(0, 0)));
-    EXPECT_TRUE(Presets::outputSizeHoldsLogo("128x96", QSize(0, 0))); // no logo loaded
+    EXPECT_TRUE(logoFitsOutputSize("320x200", logo));
+    EXPECT_TRUE(logoFitsOutputSize("640x480", logo));
+    EXPECT_FALSE(logoFitsOutputSize("176x144", logo)); // both smaller
+    EXPECT_FALSE(logoFitsOutputSize("352x196", QSize(320, 200))); // too low
+    EXPECT_FALSE(logoFitsOutputSize("300x240", logo));            // too narrow
+    EXPECT_FALSE(logoFitsOutputSize("auto", logo));
+    EXPECT_FALSE(logoFitsOutputSize("auto", QSize(0, 0)));
+    EXPECT_TRUE(logoFitsOutputSize("128x96", QSize(0, 0))); // no logo loaded
 }
