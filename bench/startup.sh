@@ -13,22 +13,7 @@ title="ZuvoVideoConverter 1.0.30.3"
 command -v Xvfb >/dev/null && command -v xwininfo >/dev/null ||
   { echo "needs Xvfb and xwininfo (apt-get install xvfb x11-utils)" >&2; exit 1; }
 
-# A throw-away program folder, so the build tree's settings stay untouched.
-work=$(mktemp -d)
-cp "$build/ZuvoVideoConverter" "$build"/lang.ini "$build"/*about.txt "$work/"
-
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-prog_pid=""
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+. bench/virtual_display.sh 1280x800x24
 
 times=()
 peaks=()
