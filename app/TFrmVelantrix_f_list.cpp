@@ -95,8 +95,13 @@ void TFrmVelantrix_f::AddFilesToList(const QStringList &paths)
     // Nothing is shown between the single adds, so the captions are read,
     // the items counted and the templates built once for the whole batch.
     const QStringList captions = itemFrameCaptions();
+    // Frames made while the list is hidden are shown, polished and laid out
+    // together when it shows again, instead of one by one.
+    const bool listShown = listArea->isVisible();
+    listArea->hide();
     for (const QString &path : paths)
         makeItemFrame(videoDetailsFor(path), captions);
+    listArea->setVisible(listShown);
     RecountItems();
     BuildCommandTemplates();
 }
