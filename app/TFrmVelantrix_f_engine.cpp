@@ -189,8 +189,15 @@ void TFrmVelantrix_f::KonvertalClick()
 
     // Items whose encoder failed are not tried again in this pass.
     QSet<QString> failedThisPass;
-    while (convertNextItem(failedThisPass) == PassStep::Next) {
-    }
+    PassStep step = convertNextItem(failedThisPass);
+    if (step != PassStep::Next)
+        return;
+    while (step == PassStep::Next)
+        step = convertNextItem(failedThisPass);
+    // A setting changed during the run may refuse the next item; the pass
+    // still ends as every pass does, without the last item's status texts.
+    if (step == PassStep::Refused)
+        endPass();
 }
 
 TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failedThisPass)

@@ -445,3 +445,23 @@ TEST_F(EngineTest, ClearingTheListDuringARunFreesTheRunningItemOnlyAfterIt)
     EXPECT_TRUE(w->Konvertal->isEnabled());
     EXPECT_TRUE(w->statusPanel(0).isEmpty());
 }
+
+TEST_F(EngineTest, ANextItemRefusedAfterASettingChangeStillEndsThePass)
+{
+    choosePreset();
+    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
+    child.during = [&](int run, const QStringList &) {
+        if (run == 0)
+            w->CmbVideoBeallitas->setCurrentIndex(0); // no preset for the next item
+    };
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
+    EXPECT_TRUE(isDone(b));
+    EXPECT_TRUE(isToDo(a));
+    EXPECT_TRUE(w->statusPanel(1).isEmpty());
+    EXPECT_TRUE(w->statusPanel(2).isEmpty());
+    EXPECT_TRUE(bannerInList());
+    EXPECT_TRUE(w->Konvertal->isEnabled());
+    EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtDelRecord->isEnabled());
+}
