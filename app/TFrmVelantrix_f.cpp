@@ -273,11 +273,3 @@ void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
     closePath();
     event->accept();
 }
-
-bool TFrmVelantrix_f::eventFilter(QObject *watched, QEvent *event)
-{
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TFrmVelantrix_f::dragEnterEvent(QDragEnterEvent *event) { QMainWindow::dragEnterEvent(event); }
-void TFrmVelantrix_f::dropEvent(QDropEvent *event) { QMainWindow::dropEvent(event); }

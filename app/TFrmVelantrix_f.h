@@ -19,8 +19,6 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QCloseEvent;
-class QDragEnterEvent;
-class QDropEvent;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -162,9 +160,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     // ---- controls (object names as the handlers know them) ----

@@ -269,7 +269,6 @@ void TFrmVelantrix_f::buildFrame()
     Image2->setScaledContents(true);
     Image2->setFrameShape(QFrame::Box);
     Image2->setMouseTracking(true);
-    Image2->installEventFilter(this);
     logoLayout->addWidget(Image2);
 
     // expert tab
@@ -301,7 +300,6 @@ void TFrmVelantrix_f::buildFrame()
     ScrollBox1 = named<QScrollArea>("ScrollBox1", Panel2);
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setAcceptDrops(true);
-    ScrollBox1->installEventFilter(this);
     listArea = named<QWidget>("ScrollBox1Contents");
     listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -311,7 +309,6 @@ void TFrmVelantrix_f::buildFrame()
     Image1->setMinimumSize(1, 1);
     Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     Image1->setPixmap(QPixmap(QStringLiteral(":/icons/banner.png")));
-    Image1->installEventFilter(this);
     listLayout->addWidget(Image1, 1);
     ScrollBox1->setWidget(listArea);
     panel2Layout->addWidget(ScrollBox1);

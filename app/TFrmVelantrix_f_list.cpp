@@ -3,6 +3,7 @@
 #include "app/TFrmVelantrix_f.h"
 
 #include "common/DialogService.h"
+#include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
 
@@ -28,17 +29,6 @@ const char *const kCaptionKeys[] = {
     "FrKezelorekordF->ListView1->Columns->Items[2]->Caption",
     "FrKezelorekordF->ListView1->Columns->Items[3]->Caption",
 };
-
-// Spaces and control characters off both ends.
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Keeps a layout from arranging its widgets until the scope ends; the
 // layout request it has posted arranges them then, once.
@@ -164,7 +154,7 @@ void TFrmVelantrix_f::RecountItems()
 
 void TFrmVelantrix_f::OnDownloaderConverted(const QString &path)
 {
-    const QString file = trimControl(path);
+    const QString file = trimmedOfControls(path);
     if (!file.isEmpty() && QFileInfo(file).isFile())
         AddFileToList(file);
 }

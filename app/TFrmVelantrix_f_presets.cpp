@@ -130,11 +130,10 @@ void TFrmVelantrix_f::BuildCommandTemplates()
     in.audioFilterRow = choiceOf(CmbBastBoost).row;
     const QString commandTemplate = buildCommandTemplate(in);
 
+    // Every rebuild also moves each volume bar to the last stored volume.
+    const int volume = TFrKezelorekordF::storedVolume(settings());
     for (TFrKezelorekordF *frame : itemFrames()) {
-        // Every rebuild also moves each volume bar to the last stored volume.
-        bool ok = false;
-        const int volume = ReadSetting(QStringLiteral("TrackBar1->Position")).trimmed().toInt(&ok);
-        frame->TrackBar1->setValue(ok ? qBound(0, volume, 100) : 0);
+        frame->TrackBar1->setValue(volume);
         frame->CommandTemplate = commandTemplate;
     }
 }

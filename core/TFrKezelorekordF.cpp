@@ -198,6 +198,13 @@ void TFrKezelorekordF::releasePreview()
     m_player.reset();
 }
 
+int TFrKezelorekordF::storedVolume(const SettingsStore &settings)
+{
+    bool ok = false;
+    const int volume = settings.ReadSetting(kVolumeKey).trimmed().toInt(&ok);
+    return ok ? qBound(0, volume, 100) : 0;
+}
+
 bool TFrKezelorekordF::previewPlaying() const { return m_player && m_player->isPlaying() == 1; }
 
 void TFrKezelorekordF::ToolButton1Click()
@@ -209,10 +216,7 @@ void TFrKezelorekordF::ToolButton1Click()
         m_player->bindToWindow(PanelVideoDisplay);
         m_player->play();
     }
-    QString stored = Settings ? Settings->ReadSetting(kVolumeKey) : QString();
-    if (stored.trimmed().isEmpty())
-        stored = QStringLiteral("0");
-    TrackBar1->setValue(stored.trimmed().toInt());
+    TrackBar1->setValue(Settings ? storedVolume(*Settings) : 0);
     if (m_player)
         m_player->setVolume(TrackBar1->value());
     // Give the player a moment to start, keeping the window responsive.

@@ -40,6 +40,10 @@ public:
     // when the frame is made. Without it the preview plays at volume 0.
     SettingsStore *Settings = nullptr;
 
+    // The preview volume every frame shares, as stored; blank or not a
+    // number gives 0, and it is kept within the volume bar's 0..100.
+    static int storedVolume(const SettingsStore &settings);
+
     // Opens the compare player for (source, converted); set by the program
     // once the compare player exists. Empty: the compare button does nothing.
     static std::function<void(const QString &orig, const QString &converted)> OpenCompare;

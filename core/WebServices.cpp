@@ -1,5 +1,6 @@
 #include "core/WebServices.h"
 
+#include "common/TextTrim.h"
 #include "core/LangStore.h"
 
 #include <QEventLoop>
@@ -15,18 +16,6 @@ namespace {
 
 int g_requestTimeoutMs = 10000;
 int g_uploadTimeoutMs = 5000;
-
-// Blanks, line breaks and other control characters off both ends.
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= ' ')
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= ' ')
-        --to;
-    return text.mid(from, to - from);
-}
 
 } // namespace
 
@@ -271,7 +260,7 @@ int WebServices::compareVersion(const QString &published, const QString &caption
 
 bool WebServices::bannerSwitchOn(const QString &switchText, int startCounter)
 {
-    return trimBlanks(switchText) == QLatin1String("1") && startCounter > 2;
+    return trimmedOfControls(switchText) == QLatin1String("1") && startCounter > 2;
 }
 
 QString WebServices::newVersionPrompt(const QString &announcement, const QString &news,
