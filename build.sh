@@ -9,7 +9,7 @@ mode=${1:-run}
 # What the program needs at run time and to build.
 run_packages=(qt6-base-dev qt6-image-formats-plugins libvlc-dev libvlc-bin vlc-plugin-base
   vlc-plugin-video-output ffmpeg mencoder imagemagick yt-dlp minidlna libsimpleini-dev
-  cmake ninja-build pkg-config g++)
+  qcoro-qt6-dev cmake ninja-build pkg-config g++)
 # What the tests need besides.
 test_packages=(libgtest-dev xvfb xauth x11-utils dvdauthor genisoimage python3)
 
@@ -21,10 +21,10 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  SUDO=()
+  [ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,4 +1,5 @@
 #include "app/TFrmVelantrix_f.h"
+#include "app/Styles.h"
 
 #include "common/DialogService.h"
 #include "common/RadioGroup.h"
@@ -273,3 +274,7 @@ void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
     closePath();
     event->accept();
 }
+
+QString TFrmVelantrix_f::currentStyle() const { return Styles::current(); }
+
+void TFrmVelantrix_f::applyStyle(const QString &name) { Styles::applyStyle(name); }

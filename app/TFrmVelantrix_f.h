@@ -1,5 +1,6 @@
 #pragma once
 #include "core/LangStore.h"
+#include "core/MainHost.h"
 #include "core/SettingsStore.h"
 #include "core/UsageStat.h"
 #include "core/VideoReszletek.h"
@@ -35,7 +36,7 @@ class ProcessRunner;
 // The main window: tool bar, menu, the settings tabs, the conversion list
 // and the status bar. Its handlers keep their classic names; each feature's
 // handlers live in their own source file (list, presets, engine, web).
-class TFrmVelantrix_f : public QMainWindow
+class TFrmVelantrix_f : public QMainWindow, public MainHost
 {
     Q_OBJECT
 public:
@@ -51,10 +52,19 @@ public:
     int StartCounter = 0;
 
     // ---- settings and language stores ----
-    QString ReadSetting(const QString &key) const { return m_settings.ReadSetting(key); }
-    void WriteSetting(const QString &key, const QString &value) { m_settings.WriteSetting(key, value); }
+    QString ReadSetting(const QString &key) const override { return m_settings.ReadSetting(key); }
+    void WriteSetting(const QString &key, const QString &value) override { m_settings.WriteSetting(key, value); }
     QString LangText(const QString &langCode, const QString &key) const { return m_lang.LangText(langCode, key); }
-    QString LangText(const QString &key) const { return m_lang.LangText(LangCode, key); }
+    QString LangText(const QString &key) const override { return m_lang.LangText(LangCode, key); }
+
+    // ---- what the other windows may ask (MainHost) ----
+    void appendUsage(const TUsageStat &record) override { UsageList.append(record); }
+    QString langCode() const override { return LangCode; }
+    QString programDir() const override { return ProgramDir; }
+    int startCounter() const override { return StartCounter; }
+    QWidget *mainWindow() override { return this; }
+    QString currentStyle() const override;
+    void applyStyle(const QString &name) override;
     SettingsStore &settings() { return m_settings; }
     const LangStore &lang() const { return m_lang; }
 
@@ -68,7 +78,7 @@ public:
     QString statusPanel(int panel) const;
 
     // ---- conversion list ----
-    void AddFileToList(const QString &path);
+    void AddFileToList(const QString &path) override;
     // Several files at once (import, drop): the same frames as one
     // AddFileToList per path, with one recount and one template rebuild.
     void AddFilesToList(const QStringList &paths);

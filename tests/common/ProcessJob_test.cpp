@@ -1,0 +1,155 @@
+#include "common/JobRegistry.h"
+#include "common/ProcessJob.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+QCoro::Task<ProcessOutcome> runSh(ProcessJob &job, const QString &script)
+{
+    QStringList args;
+    args << QStringLiteral("-c") << script;
+    return job.run(QStringLiteral("/bin/sh"), args);
+}
+
+} // namespace
+
+TEST(ProcessJob, ChunksArriveInReadSizeAndTheExitCodeIsKept)
+{
+    ProcessJob job(1024);
+    QList<int> sizes;
+    QString all;
+    job.setChunkHandler([&](const QString &c) {
+        sizes << int(c.size());
+        all += c;
+    });
+    const ProcessOutcome end = QCoro::waitFor(
+        runSh(job, QStringLiteral("head -c 3000 /dev/zero | tr '\\\\0' a; exit 3")));
+    EXPECT_TRUE(end.started);
+    EXPECT_FALSE(end.crashed);
+    EXPECT_EQ(end.exitCode, 3);
+    EXPECT_EQ(all.size(), 3000);
+    for (int s : sizes)
+        EXPECT_LE(s, 1024);
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_EQ(jobs().count(), 0);
+}
+
+TEST(ProcessJob, MergedOutputNullInputAndUtf8SplitAcrossReads)
+{
+    ProcessJob job(1); // one byte a read: every multi-byte character is split
+    QString all;
+    job.setChunkHandler([&](const QString &c) { all += c; });
+    const ProcessOutcome end = QCoro::waitFor(
+        runSh(job, QStringLiteral("printf 'ű€'; printf 'err' >&2; cat; echo done")));
+    EXPECT_TRUE(end.succeeded());
+    EXPECT_EQ(all, QStringLiteral("ű€errdone\n"));
+}
+
+TEST(ProcessJob, AProgramThatCannotStartSaysWhy)
+{
+    ProcessJob job;
+    const ProcessOutcome end =
+        QCoro::waitFor(job.run(QStringLiteral("/nonexistent/program"), {}));
+    EXPECT_FALSE(end.started);
+    EXPECT_FALSE(end.errorString.isEmpty());
+    EXPECT_EQ(jobs().count(), 0);
+}
+
+TEST(ProcessJob, StopTerminatesAndReportsACrash)
+{
+    ProcessJob job;
+    QTimer::singleShot(100, &job, [&] { job.stop(); });
+    QElapsedTimer t;
+    t.start();
+    const ProcessOutcome end = QCoro::waitFor(runSh(job, QStringLiteral("sleep 10")));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(end.started);
+    EXPECT_TRUE(end.crashed);
+    EXPECT_TRUE(end.stopRequested);
+}
+
+TEST(ProcessJob, AChildIgnoringTerminateIsKilledAfterTheGrace)
+{
+    ProcessJob job;
+    QString out;
+    job.setChunkHandler([&](const QString &c) {
+        out += c;
+        job.stop(); // once it said it is ready to ignore SIGTERM
+    });
+    QElapsedTimer t;
+    t.start();
+    const ProcessOutcome end = QCoro::waitFor(
+        runSh(job, QStringLiteral("trap '' TERM; echo ready; sleep 20")));
+    EXPECT_GE(t.elapsed(), 2500);
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_TRUE(end.crashed);
+}
+
+// A job started while another runs ends when its own child ends: the first
+// (1 s) is not held until the second (3 s) is over.
+TEST(ProcessJob, TwoJobsEachEndWithTheirOwnChild)
+{
+    ProcessJob first, second;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstEnded = -1, secondEnded = -1;
+    auto one = [&]() -> QCoro::Task<> {
+        co_await runSh(first, QStringLiteral("sleep 1"));
+        firstEnded = clock.elapsed();
+    };
+    auto two = [&]() -> QCoro::Task<> {
+        co_await runSh(second, QStringLiteral("sleep 3"));
+        secondEnded = clock.elapsed();
+    };
+    auto a = one();
+    auto b = two();
+    EXPECT_EQ(jobs().count(), 2);
+    QCoro::waitFor(a);
+    EXPECT_GE(firstEnded, 900);
+    EXPECT_EQ(secondEnded, -1) << "the first job waited for the second";
+    QCoro::waitFor(b);
+    EXPECT_GE(secondEnded, 2900);
+}
+
+TEST(JobRegistry, StopAllEndsEveryChildAndWaitIdleReturns)
+{
+    ProcessJob a, b;
+    auto ta = runSh(a, QStringLiteral("sleep 20"));
+    auto tb = runSh(b, QStringLiteral("sleep 20"));
+    EXPECT_EQ(jobs().count(), 2);
+    QElapsedTimer t;
+    t.start();
+    jobs().stopAll();
+    EXPECT_TRUE(QCoro::waitFor(jobs().waitIdle(5000)));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(QCoro::waitFor(ta).crashed);
+    EXPECT_TRUE(QCoro::waitFor(tb).crashed);
+}
+
+TEST(JobRegistry, WaitIdleGivesUpAfterItsTime)
+{
+    ProcessJob a;
+    auto ta = runSh(a, QStringLiteral("sleep 2"));
+    EXPECT_FALSE(QCoro::waitFor(jobs().waitIdle(200)));
+    QCoro::waitFor(ta);
+    EXPECT_TRUE(QCoro::waitFor(jobs().waitIdle(200)));
+}
+
+TEST(ProcessJob, DestroyingTheJobMidRunEndsTheChild)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("alive"));
+    auto *job = new ProcessJob;
+    auto task = runSh(*job, QStringLiteral("sleep 1; touch '%1'").arg(marker));
+    delete job;
+    pumpEvents(1500);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(jobs().count(), 0);
+}
