@@ -86,24 +86,3 @@ void ProcessRunner::stop()
     // A child that ignores the request is killed after a grace period.
     QTimer::singleShot(kTerminateGraceMs, m_process, [process = m_process] { process->kill(); });
 }
-
-MemoChunk memoChunk(const QString &chunk)
-{
-    MemoChunk m;
-    m.hint = chunk;
-    QString text = chunk;
-    text.remove(QStringLiteral("Que input is backward in time"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (text.endsWith(u'\n'))
-        lines.removeLast(); // a final line end opens no new line
-    if (lines.size() > 1 && lines.first().trimmed().isEmpty())
-        lines.removeFirst();
-    if (lines.size() > 2) {
-        lines.removeFirst();
-        lines.removeFirst();
-    }
-    m.text = lines.join(u'\n');
-    return m;
-}

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/MemoChunk.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -74,15 +75,3 @@ private:
     bool m_stopRequested = false;
     QString m_errorString;
 };
-
-// What an encoder log shows for one chunk of output: `hint` holds the whole
-// chunk, `text` the chunk without the "Que input is backward in time"
-// warnings (any letter case), less a blank first line when there is more
-// than one line, and less its first two lines when more than two remain.
-// Lone carriage returns (progress lines) count as line ends.
-struct MemoChunk
-{
-    QString hint;
-    QString text;
-};
-MemoChunk memoChunk(const QString &chunk);

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// What an encoder log shows for one chunk of output: `hint` holds the whole
+// chunk, `text` the chunk without the "Que input is backward in time"
+// warnings (any letter case), less a blank first line when there is more
+// than one line, and less its first two lines when more than two remain.
+// Lone carriage returns (progress lines) count as line ends.
+struct MemoChunk
+{
+    QString hint;
+    QString text;
+};
+MemoChunk memoChunk(const QString &chunk);
