@@ -240,7 +240,11 @@ void TFrmVelantrix_f::ToolButton3Click()
 }
 
 void TFrmVelantrix_f::BtDvdRipClick() {}
-void TFrmVelantrix_f::ToolButton9Click() {}
+void TFrmVelantrix_f::ToolButton9Click()
+{
+    if (videoEditorHook)
+        videoEditorHook();
+}
 void TFrmVelantrix_f::CamRecStream1Click() {}
 void TFrmVelantrix_f::VCamCable1Click() {}
 

@@ -116,6 +116,7 @@ public:
     std::function<void()> encoderStopHook;  // default: terminateEncoder()
     std::function<void()> quitHook;         // default: QApplication::quit()
     void ToolButton4Click();          // exit
+    std::function<void()> videoEditorHook; // shows the video editor (set where it is made)
 
 public slots:
     // tool bar and menu

@@ -5,6 +5,8 @@
 #include "core/TFormOsszehasonlitF.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
+#include "editor/TFormEditorSetupF.h"
+#include "editor/TFormVideoEditorF.h"
 
 #include <exception>
 
@@ -25,6 +27,13 @@ void runProgram(Application &app)
     TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
     // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
     // FormEditorSetupF, and last the hidden Main_f.
+
+    TFormVideoEditorF FormVideoEditorF(mainWindow);
+
+
+    TFormEditorSetupF FormEditorSetupF(mainWindow);
+    FormVideoEditorF.setEditorSetup(&FormEditorSetupF);
+    mainWindow.videoEditorHook = [&FormVideoEditorF] { FormVideoEditorF.showEditor(); };
 
     mainWindow.show();
     app.exec();

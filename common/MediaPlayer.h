@@ -48,8 +48,10 @@ public:
     virtual qint64 time() const = 0;   // milliseconds
     virtual void seek(qint64 ms) = 0;
     virtual void setVolume(int percent) = 0;
-    // Writes the current frame as PNG; 0 on success.
-    virtual int snapshot(const QString &pngPath, unsigned width = 0, unsigned height = 0) = 0;
+    // Writes the current frame of video output `output` (0 = the first) as
+    // PNG, `width` x `height` (0 = the video's own size); 0 on success.
+    virtual int snapshot(const QString &pngPath, unsigned width = 0, unsigned height = 0,
+                         unsigned output = 0) = 0;
     // True once the library reported that the media could not be opened.
     virtual bool failed() const = 0;
 };

@@ -104,10 +104,10 @@ public:
         libvlc_audio_set_volume(m_player.get(), qMax(0, percent));
     }
 
-    int snapshot(const QString &pngPath, unsigned width, unsigned height) override
+    int snapshot(const QString &pngPath, unsigned width, unsigned height, unsigned output) override
     {
-        return libvlc_video_take_snapshot(m_player.get(), 0, pngPath.toUtf8().constData(), width,
-                                          height);
+        return libvlc_video_take_snapshot(m_player.get(), output, pngPath.toUtf8().constData(),
+                                          width, height);
     }
 
     bool failed() const override { return m_failed; }

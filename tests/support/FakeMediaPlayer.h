@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 // A player that plays nothing and records what it was asked. Tests set
@@ -21,6 +22,16 @@ struct FakePlayerState
     QStringList calls; // "play", "pause", "stop", "seek", "volume", "snapshot", "released"
     bool released = false;
     bool playOnPlay = true; // play() sets playing = 1
+    // snapshot(): each call is recorded; `snapshotHook` (when set) gives its
+    // result and may write the picture, else the call returns 0.
+    struct SnapshotCall
+    {
+        unsigned output;
+        QString path;
+        unsigned width, height;
+    };
+    QList<SnapshotCall> snapshots;
+    std::function<int(const SnapshotCall &)> snapshotHook;
 };
 
 class FakeMediaPlayer : public MediaPlayer
@@ -37,7 +48,12 @@ public:
     qint64 time() const override { return st->timeMs; }
     void seek(qint64 ms) override { st->calls << "seek"; st->seeks << ms; st->timeMs = ms; }
     void setVolume(int v) override { st->calls << "volume"; st->volume = v; }
-    int snapshot(const QString &, unsigned, unsigned) override { st->calls << "snapshot"; return 0; }
+    int snapshot(const QString &path, unsigned width, unsigned height, unsigned output) override
+    {
+        st->calls << "snapshot";
+        st->snapshots << FakePlayerState::SnapshotCall{output, path, width, height};
+        return st->snapshotHook ? st->snapshotHook(st->snapshots.last()) : 0;
+    }
     bool failed() const override { return false; }
     std::shared_ptr<FakePlayerState> st;
 };

@@ -1,0 +1,134 @@
+#pragma once
+#include "common/MediaPlayer.h"
+#include "core/UsageStat.h"
+#include "core/VideoReszletek.h"
+#include "editor/TEditedElement.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class MainHost;
+class PlayerPanel;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QAction;
+class QListWidgetItem;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QVBoxLayout;
+class SelectionTrackBar;
+class TFormEditorSetupF;
+class TimelineView;
+
+// The video editor: source videos, a preview with transport and cut marks
+// (upper half) and the clip timeline (lower half). Made once at start-up and
+// only hidden when closed, so sources, clips and the preview survive between
+// openings. While it is on screen the main window is hidden and the program
+// uses the "Windows" look.
+class TFormVideoEditorF : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormVideoEditorF(MainHost &host, QWidget *parent = nullptr);
+    ~TFormVideoEditorF() override;
+
+    // ---- what the rest of the program uses ----
+    MainHost &host() { return m_host; }
+    // The setup window is made after the editor; main.cpp hands it over.
+    void setEditorSetup(TFormEditorSetupF *setup) { m_setup = setup; }
+    TFormEditorSetupF *editorSetup() const { return m_setup; }
+    // The main window's "Video Editor" button: show modeless, or bring forward.
+    void showEditor();
+
+    // ---- sources ----
+    void AddSourceVideo(const QString &path);
+    void AddSourceRow(const TVideoReszletek &record);
+    // Shows OpenDialog1 (several existing files); empty when cancelled.
+    QStringList OpenDialog1Files();
+
+    // ---- preview ----
+    // Makes the preview anew for CurrentSource and plays it, or (play false)
+    // only stops a running preview.
+    void OpenPreview(bool play);
+    // The editor's own copy of the source opened last; a row's record is
+    // never changed through it.
+    std::optional<TVideoReszletek> CurrentSource;
+    std::unique_ptr<MediaPlayer> PreviewPlayer;
+    TUsageStat EditorUsage;
+    bool CutEndPending = false; // set by the start mark: the end follows the slider
+
+    // ---- timeline ----
+    // The clips of ListView1 in list order (copies).
+    QList<TEditedElement> clipsInOrder() const;
+
+    // ---- handlers ----
+    void FormShow();
+    void FormClose();
+    void Timer2Timer();
+    void ToolButton1Click();  // "Add Video file"
+    void ToolButton18Click(); // "Clear all"
+    void ToolButton17Click(); // "Editor setup"
+    void ListView2DblClick();
+    void deleteselecteditem1Click();
+    void ToolButton7Click();  // play
+    void ToolButton6Click();  // play >| <
+    void ToolButton9Click();  // < 0.1 sec
+    void ToolButton10Click(); // 0.1 sec >
+    void ToolButton11Click(); // pause
+    void ToolButton12Click(); // resume
+    void ToolButton8Click();  // stop
+    void TimerSelectionPlayerTimer();
+    void Timer1Timer();
+    void TrackBar1Change();
+    void ToolButton2Click(); // "Start cut mark"
+    void ToolButton3Click(); // "End cut mark"
+    void ClearSelClick();
+
+    // ---- controls ----
+    QToolBar *ToolBar1 = nullptr; // sources and setup
+    QToolButton *ToolButton1 = nullptr, *ToolButton18 = nullptr, *ToolButton17 = nullptr;
+    QTreeWidget *ListView2 = nullptr; // sources
+    QMenu *PopupMenuPeaylist = nullptr;
+    QAction *deleteselecteditem1 = nullptr;
+    PlayerPanel *PanelPlayer = nullptr;
+    QLabel *LabelVideoFile = nullptr;
+    QToolBar *ToolBar2 = nullptr; // transport
+    QToolButton *ToolButton7 = nullptr, *ToolButton6 = nullptr, *ToolButton9 = nullptr,
+                *ToolButton10 = nullptr, *ToolButton11 = nullptr, *ToolButton12 = nullptr,
+                *ToolButton8 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    SelectionTrackBar *TrackBar1 = nullptr; // tenths of a second; the cut marks are its selection
+    QToolBar *ToolBar3 = nullptr;           // cut marks
+    QToolButton *ToolButton2 = nullptr, *ToolButton3 = nullptr, *ClearSel = nullptr,
+                *ToolButton4 = nullptr;
+    TimelineView *ListView1 = nullptr; // the clip timeline
+    QTimer *Timer1 = nullptr, *TimerSelectionPlayer = nullptr, *Timer2 = nullptr;
+    // The rendering controls live here (sound track, memo, buttons, progress).
+    QWidget *RenderArea = nullptr;
+    QVBoxLayout *RenderLayout = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void connectHandlers();
+    void queueEditorLook();
+    void applyEditorLook();
+    void clearTimeline();
+    void setProgressMaximum(qint64 tenths);
+
+    MainHost &m_host;
+    QPointer<TFormEditorSetupF> m_setup;
+    bool m_lookQueued = false;
+};
