@@ -5,6 +5,7 @@
 #include "common/MemoChunk.h"
 #include "common/ProcessJob.h"
 #include "core/MainHost.h"
+#include "editor/EditorRules.h"
 #include "platform/ToolLookup.h"
 
 #include <QDir>
@@ -159,7 +160,7 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
     JobRegistration registration(this, [this] { interrupt(); });
     m_interrupted = false;
     m_silentSources.clear();
-    QDir().mkpath(EditorRender::workFolder(m_host.programDir()));
+    QDir().mkpath(EditorRules::workFolder(m_host.programDir()));
 
     bool allMade = true;
     bool ranDivX = false;
@@ -199,7 +200,7 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
 {
     QPointer<EditorJobs> self(this);
     const QString ffmpeg = findTool(QStringLiteral("ffmpeg"));
-    const QString work = EditorRender::workFolder(m_host.programDir());
+    const QString work = EditorRules::workFolder(m_host.programDir());
     float total = 0.0f; // single precision, as the lengths are added up
     QStringList workFiles;
     bool cutsMade = true;
@@ -277,7 +278,7 @@ QCoro::Task<> EditorJobs::addImages(QStringList pictures)
     setBusy(true);
     JobRegistration registration(this, [this] { interrupt(); });
     m_interrupted = false;
-    const QString work = EditorRender::workFolder(m_host.programDir());
+    const QString work = EditorRules::workFolder(m_host.programDir());
     QDir().mkpath(work);
     const QString convert = findTool(QStringLiteral("convert"));
     const QString ffmpeg = findTool(QStringLiteral("ffmpeg"));

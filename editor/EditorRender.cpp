@@ -18,11 +18,6 @@ QString doubledRate(const RenderSetup &setup)
 
 } // namespace
 
-QString workFolder(const QString &programDir)
-{
-    return QDir::cleanPath(programDir) + QStringLiteral("/videos/tmp/");
-}
-
 QString extension(RenderPass pass)
 {
     return pass == RenderPass::DivX ? QStringLiteral(".avi") : QStringLiteral(".mpg");

@@ -24,9 +24,6 @@ enum class RenderPass { DivX, Mpeg };
 
 namespace EditorRender {
 
-// The editor's work folder: program folder + "videos/tmp/".
-QString workFolder(const QString &programDir);
-
 // ".avi" for the DivX pass, ".mpg" for the MPEG pass.
 QString extension(RenderPass pass);
 

@@ -147,7 +147,6 @@ TEST(EditorRender, JoinArgumentsWithAndWithoutSoundTrack)
 
 TEST(EditorRender, NamesOfWorkClipsOutputsAndPictureVideos)
 {
-    EXPECT_EQ(EditorRender::workFolder("/prog/"), "/prog/videos/tmp/");
     EXPECT_EQ(EditorRender::workClip("/prog/videos/tmp/", 2, RenderPass::DivX), "/prog/videos/tmp/clip_2.avi");
     EXPECT_EQ(EditorRender::workClip("/w/", 12, RenderPass::Mpeg), "/w/clip_12.mpg");
     EXPECT_EQ(EditorRender::outputPath(setup("/out"), "VideoEdition_1", RenderPass::DivX),
