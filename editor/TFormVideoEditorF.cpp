@@ -186,6 +186,8 @@ void TFormVideoEditorF::buildWindow()
     // ---- lower half: the timeline ----
     ListView1 = new TimelineView(halves);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    buildTimelineMenu();
     halves->addWidget(ListView1);
     halves->setStretchFactor(0, 1);
     halves->setStretchFactor(1, 1);
@@ -231,6 +233,7 @@ void TFormVideoEditorF::connectHandlers()
     connect(TimerSelectionPlayer, &QTimer::timeout, this,
             [this] { guarded("TimerSelectionPlayerTimer", [&] { TimerSelectionPlayerTimer(); }); });
     connect(Timer2, &QTimer::timeout, this, [this] { guarded("Timer2Timer", [&] { Timer2Timer(); }); });
+    connectTimelineHandlers();
 }
 
 // ---------------------------------------------------------------- showing
@@ -529,8 +532,3 @@ void TFormVideoEditorF::ClearSelClick()
     TrackBar1->setSelEnd(0);
 }
 
-// ---------------------------------------------------------------- timeline
-
-QList<TEditedElement> TFormVideoEditorF::clipsInOrder() const { return {}; }
-
-void TFormVideoEditorF::clearTimeline() { ListView1->clear(); }

@@ -3,10 +3,14 @@
 #include "core/UsageStat.h"
 #include "core/VideoReszletek.h"
 #include "editor/TEditedElement.h"
+#include "editor/TFormEditorSetupF.h"
 
+#include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -20,6 +24,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QAction;
+class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
 class QTimer;
@@ -28,7 +33,6 @@ class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
 class SelectionTrackBar;
-class TFormEditorSetupF;
 class TimelineView;
 
 // The video editor: source videos, a preview with transport and cut marks
@@ -71,6 +75,22 @@ public:
     // ---- timeline ----
     // The clips of ListView1 in list order (copies).
     QList<TEditedElement> clipsInOrder() const;
+    // The clip an item carries, and its image in ImageList2.
+    static TEditedElement clipOf(const QListWidgetItem *item);
+    static int imageIndexOf(const QListWidgetItem *item);
+    QListWidgetItem *selectedClipItem() const;
+    // Appends an item for `clip`, whose Thumbnail holds its clean picture.
+    void AddClipThumbnail(const TEditedElement &clip);
+    // Redraws the selected item's image with the effect line.
+    void RedrawClipThumbnail(const TEditedElement &clip, QListWidgetItem *item);
+    // Puts a copy of `item` right after row `index` and deletes `item`.
+    void MoveClipItem(QListWidget *view, int index, QListWidgetItem *item);
+    int ThumbnailCount = 0;  // the image index of the next item; never lowered
+    QList<QImage> ImageList2; // one image per clip ever made: it only grows
+    QListWidgetItem *CutItem = nullptr;
+    // The pauses of a cut's snapshot retries and of opening a clip; tests
+    // may replace them.
+    std::function<QCoro::Task<>(int ms)> pauseFor;
 
     // ---- handlers ----
     void FormShow();
@@ -94,6 +114,21 @@ public:
     void ToolButton2Click(); // "Start cut mark"
     void ToolButton3Click(); // "End cut mark"
     void ClearSelClick();
+    QCoro::Task<> ToolButton4Click(); // "Cut selection"
+    QCoro::Task<> ListView1DblClick();
+    void ListView1DragDrop(QListWidgetItem *target);
+    void FormResize();
+    void Deletevideoelement1Click();
+    void Copyitem1Click();
+    void Pasteitem1Click();
+    void FadeIn1Click();
+    void FadeOut1Click();
+    void FadeInandOut1Click();
+    void Fadedisabled1Click();
+    void Mirrorenabled1Click();
+    void Mirrordisabled1Click();
+    void Deshake1Click();
+    void Deshakedeisbled1Click();
 
     // ---- controls ----
     QToolBar *ToolBar1 = nullptr; // sources and setup
@@ -113,6 +148,11 @@ public:
     QToolButton *ToolButton2 = nullptr, *ToolButton3 = nullptr, *ClearSel = nullptr,
                 *ToolButton4 = nullptr;
     TimelineView *ListView1 = nullptr; // the clip timeline
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Deletevideoelement1 = nullptr, *Copyitem1 = nullptr, *Pasteitem1 = nullptr,
+            *FADEOnly25FPS1 = nullptr, *FadeIn1 = nullptr, *FadeOut1 = nullptr,
+            *FadeInandOut1 = nullptr, *Fadedisabled1 = nullptr, *Mirrorenabled1 = nullptr,
+            *Mirrordisabled1 = nullptr, *Deshake1 = nullptr, *Deshakedeisbled1 = nullptr;
     QTimer *Timer1 = nullptr, *TimerSelectionPlayer = nullptr, *Timer2 = nullptr;
     // The rendering controls live here (sound track, memo, buttons, progress).
     QWidget *RenderArea = nullptr;
@@ -140,6 +180,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -151,8 +192,15 @@ private:
     void applyEditorLook();
     void clearTimeline();
     void setProgressMaximum(qint64 tenths);
+    void buildTimelineMenu();
+    void connectTimelineHandlers();
+    void refreshIcon(QListWidgetItem *item);
+    void setEffects(std::optional<bool> fadeIn, std::optional<bool> fadeOut,
+                    std::optional<bool> mirror, std::optional<bool> deshake);
 
     MainHost &m_host;
     QPointer<TFormEditorSetupF> m_setup;
     bool m_lookQueued = false;
 };
+
+Q_DECLARE_METATYPE(TEditedElement)
