@@ -2,7 +2,7 @@
 """Render overhead: the editor's render job versus its ffmpeg runs alone.
 
 Renders five 4-second clips (two fades, a mirror; 800x600, 900 kbit/s,
-25 fps) of a generated 640x360 25-fps clip through the editor's render job
+25 fps) of a generated 640x360 25-fps clip through the editor window
 (offscreen, bench_render_driver), once per pass (DivX, MPEG), then runs the
 same six argument lists (five cuts and the join) directly, several times each,
 and prints per pass the median wall-time ratio program/direct of the pairs and
@@ -73,7 +73,7 @@ def main():
         pair = statistics.median(p["wall"] / d["wall"] for p, d in zip(program, direct))
         own = statistics.median(r["self_cpu"] / r["child_cpu"] for r in program)
         enc = statistics.median(r["child_cpu"] for r in program)
-        print(f"{name}: runs {RUNS}; render job {wall_p:.3f} s, ffmpeg alone {wall_d:.3f} s; "
+        print(f"{name}: runs {RUNS}; window {wall_p:.3f} s, ffmpeg alone {wall_d:.3f} s; "
               f"median ratio of pairs program/direct {pair:.3f} (target <= 1.05)")
         print(f"{name}: ffmpeg CPU {enc:.3f} s; program's own CPU during the render "
               f"{own * 100:.2f} % of its children's (target <= 3 %)")

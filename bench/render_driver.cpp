@@ -1,15 +1,21 @@
 // Renders five 4-second clips of one source (two fades, a mirror; 800x600,
-// 900 kbit/s, 25 fps) through the editor's render job, offscreen, and prints
+// 900 kbit/s, 25 fps) through the real editor window, offscreen, and prints
 // as one JSON line the render's wall time, the program's own CPU time and its
 // children's CPU time during it, and every tool run (program and arguments).
 // Usage: bench_render_driver <clip> <program folder> <output folder> <0 DivX | 1 MPEG>
 #include "common/Application.h"
 #include "common/ProcessJob.h"
 #include "core/MainHost.h"
+#include "common/RadioGroup.h"
 #include "editor/EditorJobs.h"
+#include "editor/TFormEditorSetupF.h"
+#include "editor/TFormVideoEditorF.h"
 #include "platform/Paths.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,20 +84,19 @@ int main(int argc, char **argv)
     }
     Paths::setProgramDir(cli[2]);
     BenchHost host(Paths::withSlash(cli[2]));
-    EditorJobs jobs(host);
+    TFormEditorSetupF setup(host);
+    TFormVideoEditorF editor(host);
+    editor.setEditorSetup(&setup);
     QJsonArray runs;
-    jobs.jobFactory = [&runs](QObject *parent) { return new RecordingJob(runs, parent); };
-    jobs.OutputPrefix = QStringLiteral("Bench");
+    editor.RenderJobs->jobFactory = [&runs](QObject *parent) { return new RecordingJob(runs, parent); };
+    editor.RenderJobs->OutputPrefix = QStringLiteral("Bench");
 
-    RenderSetup setup;
-    setup.frameSize = QStringLiteral("800x600");
-    setup.bitrate = QStringLiteral("900");
-    setup.fps = QStringLiteral("25");
-    setup.processType = cli[4].toInt();
-    setup.outputFolder = cli[3];
-    setup.sendToList = true;
+    setup.CbSamplerEditor->setCurrentIndex(setup.CbSamplerEditor->findText(QStringLiteral("800x600")));
+    setup.Editorvbr->setCurrentIndex(setup.Editorvbr->findText(QStringLiteral("900")));
+    setup.EditorCbFps->setCurrentIndex(setup.EditorCbFps->findText(QStringLiteral("25")));
+    setup.RadioGroupProcessType->setItemIndex(cli[4].toInt());
+    setup.EditOutPutLocation->setText(cli[3]);
 
-    QList<TEditedElement> clips;
     for (int i = 0; i < 5; ++i) {
         TEditedElement c;
         c.SourceFile = cli[1];
@@ -103,22 +108,25 @@ int main(int argc, char **argv)
         c.FadeInOn = i == 0;
         c.FadeOutOn = i == 4;
         c.MirrorOn = i == 2;
-        clips << c;
+        editor.AddClipThumbnail(c);
     }
+    const QString output = cli[3] + QStringLiteral("/Bench_1") + (cli[4].toInt() == 0 ? ".avi" : ".mpg");
+    QFile::remove(output);
 
     const double selfBefore = cpu(RUSAGE_SELF), childBefore = cpu(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
-    const bool done = QCoro::waitFor(jobs.render(clips, [setup] { return setup; }));
+    QCoro::waitFor(editor.SpeedButton1Click());
     const double wall = double(clock.nsecsElapsed()) / 1e9;
     const double self = cpu(RUSAGE_SELF) - selfBefore, child = cpu(RUSAGE_CHILDREN) - childBefore;
 
+    const bool done = QFileInfo(output).size() > 0;
     QJsonObject out{{"wall", wall},
                     {"self_cpu", self},
                     {"child_cpu", child},
                     {"self_cpu_whole_process", cpu(RUSAGE_SELF)},
                     {"done", done},
-                    {"output", host.added.isEmpty() ? QString() : host.added.last()},
+                    {"output", output},
                     {"runs", runs}};
     QTextStream(stdout) << QJsonDocument(out).toJson(QJsonDocument::Compact) << "\n";
     return done ? 0 : 1;

@@ -136,3 +136,98 @@ TEST_F(RenderWindow, InterruptButtonStopsTheRunningTool)
     editor.ToolButton19->click(); // nothing runs: nothing happens
     EXPECT_EQ(tools.stops, 1);
 }
+
+namespace {
+
+TEditedElement windowClip(const QString &source, qint64 start, qint64 duration)
+{
+    TEditedElement c;
+    c.SourceFile = source;
+    c.SourceName = QFileInfo(source).fileName();
+    c.StartTenths = start;
+    c.EndTenths = start + duration;
+    c.DurationTenths = duration;
+    c.ClipId = c.SourceName + QStringLiteral("-%1-%2").arg(start).arg(start + duration);
+    return c;
+}
+
+} // namespace
+
+TEST_F(RenderWindow, StartRenderingReadsTheSetupAndHandsTheOutputOver)
+{
+    const QString out = dir.path() + "out";
+    QDir().mkpath(out);
+    setup.EditOutPutLocation->setText(out);
+    setup.EditorCheckBoxSendList->setChecked(true);
+    setup.RadioGroupProcessType->setItemIndex(0);
+    setup.CbSamplerEditor->setCurrentIndex(5); // 320x240
+    editor.AddClipThumbnail(windowClip("/src/a.avi", 0, 20));
+    editor.AddClipThumbnail(windowClip("/src/b.avi", 10, 30));
+    boxes.inputAnswers.push_back("Holiday");
+    int clipsDuring = -1;
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 0) {
+            EXPECT_FALSE(editor.SpeedButton1->isEnabled());
+            editor.ListView1->clear(); // the render goes on with its own copy
+            clipsDuring = editor.ListView1->count();
+        }
+    };
+    QCoro::waitFor(editor.SpeedButton1Click());
+    EXPECT_EQ(clipsDuring, 0);
+    ASSERT_EQ(tools.runs.size(), 3);
+    EXPECT_TRUE(tools.runs[0].contains("320x240"));
+    EXPECT_TRUE(tools.runs[0].contains("900k"));
+    EXPECT_EQ(tools.runs[2].last(), out + "/Holiday_1.avi");
+    EXPECT_EQ(host.addedFiles, QStringList{out + "/Holiday_1.avi"});
+    EXPECT_EQ(editor.RenderJobs->OutputPrefix, "Holiday_1");
+    EXPECT_EQ(editor.Memo1->toPlainText().split('\n').last(), "----------- END RENDERING ----------- ");
+    EXPECT_EQ(editor.ProgressBar2->value(), 0);
+    EXPECT_TRUE(editor.SpeedButton1->isEnabled());
+}
+
+TEST_F(RenderWindow, StartRenderingRefusesAnUnfinishedSetup)
+{
+    editor.AddClipThumbnail(windowClip("/src/a.avi", 0, 20));
+    setup.EditOutPutLocation->setText(QString());
+    QCoro::waitFor(editor.SpeedButton1Click());
+    EXPECT_EQ(boxes.messages, QStringList{"Please, first setup!"});
+    EXPECT_TRUE(tools.runs.isEmpty());
+    EXPECT_EQ(editor.RenderJobs->RenderCount, 0);
+    EXPECT_TRUE(editor.RenderJobs->OutputPrefix.isEmpty());
+
+    // An empty timeline: nothing at all.
+    setup.EditOutPutLocation->setText(dir.path());
+    editor.ListView1->clear();
+    QCoro::waitFor(editor.SpeedButton1Click());
+    EXPECT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(tools.runs.isEmpty());
+}
+
+TEST_F(RenderWindow, RealRenderThroughTheWindow)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    editor.RenderJobs->jobFactory = [](QObject *parent) { return new ProcessJob(999, parent); };
+    editor.RenderJobs->probeFactory = editor.RenderJobs->jobFactory;
+    ASSERT_TRUE(makeClip(dir.file("a.avi"), 2));
+    ASSERT_TRUE(makeClip(dir.file("b.avi"), 2, "320x240", false));
+    const QString out = dir.path() + "out";
+    QDir().mkpath(out);
+    setup.EditOutPutLocation->setText(out);
+    setup.EditorCheckBoxSendList->setChecked(true);
+    setup.RadioGroupProcessType->setItemIndex(1);
+    setup.CbSamplerEditor->setCurrentIndex(5); // 320x240
+    TEditedElement first = windowClip(dir.file("a.avi"), 0, 20);
+    first.FadeInOn = true;
+    editor.AddClipThumbnail(first);
+    editor.AddClipThumbnail(windowClip(dir.file("b.avi"), 0, 20));
+    QCoro::waitFor(editor.SpeedButton1Click());
+    ASSERT_EQ(host.addedFiles, QStringList{out + "/VideoEdition_1.mpg"}) << editor.Memo1->toPlainText().toStdString();
+    const QString streams = runTool(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
+                                              host.addedFiles.last()});
+    EXPECT_EQ(streams.split('\n', Qt::SkipEmptyParts), QStringList({"mpeg1video", "mp2"}));
+    const double seconds = runTool(ffprobe, {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                                             host.addedFiles.last()}).trimmed().toDouble();
+    EXPECT_NEAR(seconds, 4.0, 0.5);
+    EXPECT_TRUE(QDir(dir.path() + "videos/tmp").entryList({"clip_*"}, QDir::Files).isEmpty());
+}
