@@ -139,7 +139,7 @@ void TFormVideoEditorF::buildWindow()
     RenderLayout = new QVBoxLayout(RenderArea);
     RenderLayout->setContentsMargins(0, 0, 0, 0);
     left->addWidget(RenderArea);
-    upperRow->addLayout(left, 5);
+    upperRow->addLayout(left, 3);
 
     auto *right = new QVBoxLayout;
     PanelPlayer = new PlayerPanel(upper);
@@ -180,7 +180,7 @@ void TFormVideoEditorF::buildWindow()
     ClearSel = toolButton(ToolBar3, "ClearSel", QStringLiteral("Clear selection"));
     ToolButton4 = toolButton(ToolBar3, "ToolButton4", QStringLiteral("Cut selection"));
     right->addWidget(ToolBar3);
-    upperRow->addLayout(right, 6);
+    upperRow->addLayout(right, 5);
     halves->addWidget(upper);
 
     // ---- lower half: the timeline ----

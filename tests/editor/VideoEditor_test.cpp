@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -434,4 +437,31 @@ TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
     EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000));
     EXPECT_GE(editor.PreviewPlayer->time(), 1000);
     EXPECT_FALSE(editor.PreviewPlayer->failed());
+}
+
+TEST_F(VideoEditor, ADoubleClickOnTheSourceListOpensTheRowUnderIt)
+{
+    editor.resize(774, 519);
+    editor.show();
+    const QString clip = makeFile("a.avi");
+    editor.AddSourceVideo(clip);
+    QTreeWidgetItem *row = editor.ListView2->topLevelItem(0);
+    editor.ListView2->setCurrentItem(row);
+    const QPoint at = editor.ListView2->visualItemRect(row).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, editor.ListView2->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.ListView2->viewport(), &click);
+    ASSERT_TRUE(editor.CurrentSource);
+    EXPECT_EQ(editor.CurrentSource->VideoPath, clip);
+    EXPECT_EQ(players.players.size(), 1);
+}
+
+TEST_F(VideoEditor, TheTimelineTakesNoDragFromOutside)
+{
+    QMimeData data;
+    data.setText("x");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.ListView1->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
