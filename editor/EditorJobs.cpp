@@ -186,7 +186,7 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
         }
     }
     if (m_interrupted) {
-        addMemoLine(QStringLiteral("Rendering interrupted: nothing was made"));
+        addMemoLine(QStringLiteral("Rendering interrupted"));
         allMade = false;
     }
     emit progressChanged(0);
