@@ -75,6 +75,7 @@ TFormVideoEditorF::TFormVideoEditorF(MainHost &host, QWidget *parent)
 {
     buildWindow();
     connectHandlers();
+    setupRender();
     Timer1->start(); // the position display runs for the program's life
 }
 

@@ -15,11 +15,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class EditorJobs;
 class MainHost;
 class PlayerPanel;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
+class QPushButton;
 class QAction;
 class QListWidget;
 class QListWidgetItem;
@@ -155,6 +158,25 @@ public:
     QWidget *RenderArea = nullptr;
     QVBoxLayout *RenderLayout = nullptr;
 
+    // ---- rendering, picture videos and sound track (TFormVideoEditorF_render.cpp) ----
+    // The render and picture jobs with their state (OutputPrefix, RenderCount,
+    // SoundTrackPath, ToolStatusLine) and tool factories.
+    EditorJobs *RenderJobs = nullptr;
+    QCoro::Task<> SpeedButton1Click(); // "Start rendering "
+    void Button1Click();               // "Choose"
+    void deletesoundtrack1Click();     // "delete sound track"
+    void ToolButton19Click();          // "Interrupt process "
+    void ToolButton23Click();          // "How to use"
+    QCoro::Task<> ToolButton25Click(); // "Add image"
+    QToolButton *SpeedButton1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QProgressBar *ProgressBar2 = nullptr;
+    QLabel *Label2 = nullptr, *LabelNewSoundTrack = nullptr;
+    QPushButton *Button1 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QAction *deletesoundtrack1 = nullptr;
+    QToolButton *ToolButton25 = nullptr, *ToolButton19 = nullptr, *ToolButton23 = nullptr;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -165,6 +187,7 @@ protected:
 private:
     void buildWindow();
     void connectHandlers();
+    void setupRender();
     void queueEditorLook();
     void applyEditorLook();
     void clearTimeline();

@@ -75,7 +75,7 @@ TEST_F(VideoEditor, BuildsTheWindowAndItsControls)
     EXPECT_TRUE(editor.findChild<QListWidget *>("ListView1"));
     EXPECT_TRUE(editor.findChild<QWidget *>("RenderArea"));
     EXPECT_TRUE(editor.RenderLayout);
-    EXPECT_EQ(editor.RenderLayout->count(), 0);
+    EXPECT_TRUE(editor.RenderArea->findChild<QWidget *>("SpeedButton1")); // the render's controls
 
     EXPECT_EQ(editor.Timer1->interval(), 200);
     EXPECT_TRUE(editor.Timer1->isActive());

@@ -1,0 +1,373 @@
+#include "common/JobRegistry.h"
+#include "editor/EditorJobs.h"
+#include "support/FakeHost.h"
+#include "support/FakeProcessJob.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+TEditedElement clip(const QString &source, qint64 start, qint64 duration)
+{
+    TEditedElement c;
+    c.SourceFile = source;
+    c.SourceName = QFileInfo(source).fileName();
+    c.StartTenths = start;
+    c.EndTenths = start + duration;
+    c.DurationTenths = duration;
+    c.ClipId = c.SourceName + QStringLiteral("-%1-%2").arg(start).arg(start + duration);
+    return c;
+}
+
+// A render with fake tools: the cut and join runs go to `tools`, the source
+// probes to `probes` (which find sound unless told otherwise).
+struct RenderFixture : ::testing::Test
+{
+    TempProgramDir dir{true};
+    FakeHost host{dir.path()};
+    ScriptedDialogs dialogs;
+    FakeJobScript tools;
+    FakeJobScript probes;
+    EditorJobs jobs{host};
+    RenderSetup current;
+    QStringList memoLines;
+    QStringList memoTexts;
+    QList<int> progress;
+    QString out;
+
+    void SetUp() override
+    {
+        probes.writeOutput = false;
+        probes.chunks = QStringList{QStringLiteral("1\n")};
+        jobs.jobFactory = FakeProcessJob::factory(tools);
+        jobs.probeFactory = FakeProcessJob::factory(probes);
+        out = dir.path() + QStringLiteral("out");
+        QDir().mkpath(out);
+        current.frameSize = QStringLiteral("320x240");
+        current.fps = QStringLiteral("25");
+        current.bitrate = QStringLiteral("900");
+        current.processType = 0;
+        current.outputFolder = out;
+        current.sendToList = true;
+        QObject::connect(&jobs, &EditorJobs::memoLineAdded, [this](const QString &l) { memoLines << l; });
+        QObject::connect(&jobs, &EditorJobs::memoReplaced,
+                         [this](const QString &t, const QString &) { memoTexts << t; });
+        QObject::connect(&jobs, &EditorJobs::progressChanged, [this](int v) { progress << v; });
+    }
+
+    QList<TEditedElement> twoClips() const
+    {
+        return {clip(QStringLiteral("/src/a.avi"), 0, 20), clip(QStringLiteral("/src/b.mp4"), 5, 20)};
+    }
+
+    bool render(const QList<TEditedElement> &clips)
+    {
+        return QCoro::waitFor(jobs.render(clips, [this] { return current; }));
+    }
+
+    QString work(const QString &name) const { return dir.path() + QStringLiteral("videos/tmp/") + name; }
+};
+
+} // namespace
+
+TEST_F(RenderFixture, DivXPassCutsEachClipJoinsThemAndHandsTheOutputOver)
+{
+    dialogs.inputAnswers.push_back(QStringLiteral("Trip"));
+    QString statusDuringJoin;
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 2)
+            statusDuringJoin = jobs.ToolStatusLine;
+        if (run == 0)
+            EXPECT_EQ(jobs.ToolStatusLine, "a.avi-0-20");
+    };
+    EXPECT_TRUE(render(twoClips()));
+    ASSERT_EQ(tools.runs.size(), 3);
+    EXPECT_TRUE(tools.programs[0].endsWith("ffmpeg"));
+    EXPECT_EQ(tools.runs[0].last(), work("clip_1.avi"));
+    EXPECT_EQ(tools.runs[1].last(), work("clip_2.avi"));
+    EXPECT_EQ(tools.runs[1].mid(0, 7), QStringList({"-ss", "0.500000", "-t", "2.000000", "-y", "-i", "/src/b.mp4"}));
+    EXPECT_TRUE(tools.runs[0].contains("libxvid"));
+    const QString list = work("clip_1.avi") + "|" + work("clip_2.avi") + "|";
+    EXPECT_TRUE(tools.runs[2].contains("concat:" + list));
+    EXPECT_EQ(tools.runs[2].mid(0, 4), QStringList({"-ss", "0", "-t", "4.000000"}));
+    EXPECT_EQ(tools.runs[2].last(), out + "/Trip_1.avi");
+    EXPECT_EQ(statusDuringJoin, list);
+    EXPECT_EQ(jobs.ToolStatusLine, EditorJobs::kEndRendering);
+    EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
+    EXPECT_EQ(host.addedFiles, QStringList{out + "/Trip_1.avi"});
+    EXPECT_FALSE(QFile::exists(work("clip_1.avi")));
+    EXPECT_FALSE(QFile::exists(work("clip_2.avi")));
+    EXPECT_EQ(progress.last(), 0);
+    EXPECT_FALSE(jobs.isBusy());
+    // Each chunk shows the latest output with the status line under it.
+    ASSERT_FALSE(memoTexts.isEmpty());
+    EXPECT_EQ(memoTexts.first(), "line4\nlast line\na.avi-0-20");
+    EXPECT_EQ(probes.runs.size(), 2);
+    EXPECT_EQ(probes.runs[0].last(), "/src/a.avi");
+}
+
+TEST_F(RenderFixture, MpegPassKeepsTheLastClipAsStatusAndWritesMpg)
+{
+    current.processType = 1;
+    current.sendToList = false;
+    QString statusDuringJoin;
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 2)
+            statusDuringJoin = jobs.ToolStatusLine;
+    };
+    EXPECT_TRUE(render(twoClips()));
+    ASSERT_EQ(tools.runs.size(), 3);
+    EXPECT_FALSE(tools.runs[0].contains("libxvid"));
+    EXPECT_EQ(tools.runs[0].last(), work("clip_1.mpg"));
+    EXPECT_EQ(tools.runs[2].last(), out + "/VideoEdition_1.mpg");
+    EXPECT_EQ(statusDuringJoin, "b.mp4-5-25");
+    EXPECT_TRUE(host.addedFiles.isEmpty()); // the box is clear
+}
+
+TEST_F(RenderFixture, PrefixAskedOnceCancelTakesTheDefaultEmptyGivesUnderscore)
+{
+    EXPECT_TRUE(render(twoClips())); // box cancelled
+    EXPECT_EQ(jobs.OutputPrefix, "VideoEdition_1");
+    EXPECT_TRUE(render(twoClips())); // asks nothing
+    EXPECT_EQ(jobs.OutputPrefix, "VideoEdition_1_2");
+    EXPECT_EQ(jobs.RenderCount, 2);
+    EXPECT_EQ(host.addedFiles, QStringList({out + "/VideoEdition_1.avi", out + "/VideoEdition_1_2.avi"}));
+
+    EditorJobs fresh(host);
+    fresh.jobFactory = FakeProcessJob::factory(tools);
+    fresh.probeFactory = FakeProcessJob::factory(probes);
+    dialogs.inputAnswers.push_back(QString());
+    EXPECT_TRUE(QCoro::waitFor(fresh.render(twoClips(), [this] { return current; })));
+    EXPECT_EQ(fresh.OutputPrefix, "_1");
+}
+
+TEST_F(RenderFixture, RefusalsKeepPrefixAndCountAndRunNothing)
+{
+    struct Case { QString folder, bitrate; int type; };
+    const QList<Case> cases = {{QString(), "900", 0},
+                               {out + "/missing", "900", 0},
+                               {out, "", 0},
+                               {out, "12.5", 0},
+                               {out, "900", -1}};
+    jobs.OutputPrefix = QStringLiteral("Trip_1");
+    jobs.RenderCount = 1;
+    for (const Case &c : cases) {
+        current.outputFolder = c.folder;
+        current.bitrate = c.bitrate;
+        current.processType = c.type;
+        EXPECT_FALSE(render(twoClips()));
+    }
+    EXPECT_EQ(dialogs.messages, QStringList(cases.size(), QStringLiteral("Please, first setup!")));
+    EXPECT_EQ(jobs.OutputPrefix, "Trip_1");
+    EXPECT_EQ(jobs.RenderCount, 1);
+    EXPECT_TRUE(tools.runs.isEmpty());
+
+    // An empty timeline does nothing at all.
+    current.outputFolder = out;
+    current.bitrate = "900";
+    current.processType = 0;
+    EXPECT_FALSE(render({}));
+    EXPECT_EQ(dialogs.messages.size(), cases.size());
+    EXPECT_EQ(jobs.RenderCount, 1);
+    EXPECT_TRUE(tools.runs.isEmpty());
+}
+
+TEST_F(RenderFixture, ClipsWithoutLengthAreLeftOutAndPositionsName)
+{
+    QList<TEditedElement> clips = twoClips();
+    clips.insert(0, clip("/src/c.avi", 30, 0));
+    clips.insert(2, clip("/src/d.avi", 50, -10));
+    EXPECT_TRUE(render(clips));
+    ASSERT_EQ(tools.runs.size(), 3);
+    EXPECT_EQ(tools.runs[0].last(), work("clip_2.avi"));
+    EXPECT_EQ(tools.runs[1].last(), work("clip_4.avi"));
+    EXPECT_EQ(tools.runs[2].mid(0, 4), QStringList({"-ss", "0", "-t", "4.000000"}));
+    EXPECT_EQ(memoLines.filter("left out").size(), 2);
+}
+
+TEST_F(RenderFixture, SilentSourceAndSoundTrack)
+{
+    probes.chunks = QStringList{}; // no audio stream listed
+    jobs.SoundTrackPath = QStringLiteral("/music/song.mp3");
+    EXPECT_TRUE(render(twoClips()));
+    ASSERT_EQ(tools.runs.size(), 3);
+    EXPECT_TRUE(tools.runs[0].contains("anullsrc=r=44100:cl=stereo"));
+    EXPECT_EQ(tools.runs[2].mid(4, 5), QStringList({"-y", "-i", "/music/song.mp3", "-i",
+                                                    "concat:" + work("clip_1.avi") + "|" + work("clip_2.avi") + "|"}));
+    EXPECT_EQ(tools.runs[2].mid(9, 4), QStringList({"-map", "1:v:0", "-map", "0:a:0?"}));
+    // The same source is probed once per render.
+    probes.runs.clear();
+    EXPECT_TRUE(render({clip("/src/a.avi", 0, 10), clip("/src/a.avi", 10, 10)}));
+    EXPECT_EQ(probes.runs.size(), 1);
+}
+
+TEST_F(RenderFixture, InterruptEndsTheWholeRender)
+{
+    current.processType = 0;
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 1) {
+            EXPECT_TRUE(QFile::exists(work("clip_1.avi")));
+            jobs.interrupt();
+        }
+    };
+    EXPECT_FALSE(render(twoClips()));
+    EXPECT_EQ(tools.runs.size(), 2); // no join
+    EXPECT_EQ(tools.stops, 1);
+    EXPECT_FALSE(QFile::exists(work("clip_1.avi")));
+    EXPECT_FALSE(QFile::exists(work("clip_2.avi")));
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+    EXPECT_FALSE(jobs.isBusy());
+    EXPECT_EQ(progress.last(), 0);
+    EXPECT_EQ(jobs.RenderCount, 1);
+    // Interrupt with no job running does nothing; the next render runs whole.
+    jobs.interrupt();
+    tools.during = nullptr;
+    EXPECT_TRUE(render(twoClips()));
+    EXPECT_EQ(tools.runs.size(), 5);
+}
+
+TEST_F(RenderFixture, ProgramExitStopsTheRenderAndWaitsForIt)
+{
+    tools.runMs = 5000;
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 0)
+            JobRegistry::instance().stopAll();
+    };
+    EXPECT_FALSE(render(twoClips()));
+    EXPECT_EQ(tools.runs.size(), 1);
+    EXPECT_EQ(JobRegistry::instance().count(), 0);
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+}
+
+TEST_F(RenderFixture, OneJobAtATime)
+{
+    bool second = true;
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 0) {
+            EXPECT_TRUE(jobs.isBusy());
+            second = QCoro::waitFor(jobs.render(twoClips(), [this] { return current; }));
+            QCoro::waitFor(jobs.addImages({dir.file("blank.mp3")}));
+        }
+    };
+    EXPECT_TRUE(render(twoClips()));
+    EXPECT_FALSE(second);
+    EXPECT_EQ(tools.runs.size(), 3);
+    EXPECT_EQ(jobs.RenderCount, 1);
+}
+
+TEST_F(RenderFixture, FailedToolsHandNothingOver)
+{
+    // A failed join: a memo line, no hand-over.
+    tools.exitCodeFor = [](int run) { return run == 2 ? 1 : 0; };
+    EXPECT_FALSE(render(twoClips()));
+    EXPECT_EQ(tools.runs.size(), 3);
+    EXPECT_EQ(memoLines.filter("ffmpeg failed (exit code 1)").size(), 1);
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+
+    // A failed cut: no join over a missing clip.
+    tools.runs.clear();
+    memoLines.clear();
+    tools.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
+    EXPECT_FALSE(render(twoClips()));
+    EXPECT_EQ(tools.runs.size(), 2);
+    EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+    EXPECT_FALSE(QFile::exists(work("clip_2.avi")));
+}
+
+TEST_F(RenderFixture, MpegPassChosenDuringTheDivXPassFollowsItWithItsOwnTotal)
+{
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 0)
+            current.processType = 1;
+    };
+    EXPECT_TRUE(render(twoClips()));
+    ASSERT_EQ(tools.runs.size(), 6);
+    EXPECT_EQ(tools.runs[2].last(), out + "/VideoEdition_1.avi");
+    EXPECT_EQ(tools.runs[5].last(), out + "/VideoEdition_1.mpg");
+    EXPECT_EQ(tools.runs[5].mid(0, 4), QStringList({"-ss", "0", "-t", "4.000000"}));
+    EXPECT_TRUE(tools.runs[5].contains("concat:" + work("clip_1.mpg") + "|" + work("clip_2.mpg") + "|"));
+    EXPECT_EQ(host.addedFiles, QStringList({out + "/VideoEdition_1.avi", out + "/VideoEdition_1.mpg"}));
+}
+
+TEST_F(RenderFixture, DivXRenderDoesNotHandOverAnOldMpg)
+{
+    QFile old(out + "/VideoEdition_1.mpg");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    EXPECT_TRUE(render(twoClips()));
+    EXPECT_EQ(host.addedFiles, QStringList{out + "/VideoEdition_1.avi"});
+}
+
+TEST_F(RenderFixture, ProgressStepRunsRoundAllRuns)
+{
+    tools.chunks = QStringList(40, QStringLiteral("frame=1\n"));
+    const int before = EditorJobs::toolProgressStep();
+    EXPECT_TRUE(render(twoClips())); // 120 chunks
+    EXPECT_EQ(EditorJobs::toolProgressStep(), (before + 120) % 99);
+    int peak = 0;
+    for (int v : progress)
+        peak = std::max(peak, v);
+    EXPECT_LE(peak, 98);
+    EXPECT_FALSE(progress.contains(99));
+}
+
+TEST_F(RenderFixture, PictureJobMemoLinesToolsAndSourceRow)
+{
+    dir.writeFile("holiday.jpg", "jpg");
+    dir.writeFile("second.png", "png");
+    QStringList made;
+    QObject::connect(&jobs, &EditorJobs::sourceVideoMade, [&](const QString &p) { made << p; });
+    bool workSeen = false;
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 1)
+            workSeen = QFile::exists(work("pictureTo.mpg"));
+    };
+    QCoro::waitFor(jobs.addImages({dir.file("holiday.jpg"), dir.file("gone.jpg"), QString(), dir.file("second.png")}));
+    ASSERT_EQ(tools.runs.size(), 4);
+    EXPECT_TRUE(tools.programs[0].endsWith("convert"));
+    EXPECT_EQ(tools.runs[0], QStringList({"-delay", "1000", "-quality", "95", dir.file("holiday.jpg"),
+                                          work("pictureTo.mpg")}));
+    EXPECT_TRUE(tools.programs[1].endsWith("ffmpeg"));
+    EXPECT_EQ(tools.runs[1], QStringList({"-y", "-i", dir.file("blank.mp3"), "-i", work("pictureTo.mpg"),
+                                          "-shortest", work("holiday.jpgTo2.mpg")}));
+    EXPECT_TRUE(workSeen);
+    EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));
+    EXPECT_EQ(made, QStringList({work("holiday.jpgTo2.mpg"), work("second.pngTo2.mpg")}));
+    const QStringList one{"Create image video", "Image video creted", "Create blank audio track",
+                          "Createed blank audio complett"};
+    EXPECT_EQ(memoLines, QStringList{"Begin image process"} + one + one + QStringList{"End image process"});
+    EXPECT_EQ(progress.last(), 0);
+    EXPECT_FALSE(jobs.isBusy());
+}
+
+TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
+{
+    dir.writeFile("a.png", "png");
+    QStringList made;
+    QObject::connect(&jobs, &EditorJobs::sourceVideoMade, [&](const QString &p) { made << p; });
+    tools.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
+    QCoro::waitFor(jobs.addImages({dir.file("a.png")}));
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_EQ(memoLines.filter("convert failed").size(), 1);
+    EXPECT_EQ(memoLines.last(), "End image process");
+
+    // Interrupt ends the picture job before the next picture.
+    dir.writeFile("b.png", "png");
+    tools.exitCodeFor = nullptr;
+    tools.runMs = 5000;
+    tools.runs.clear();
+    tools.during = [&](int run, const QStringList &) {
+        if (run == 0)
+            jobs.interrupt();
+    };
+    QCoro::waitFor(jobs.addImages({dir.file("a.png"), dir.file("b.png")}));
+    EXPECT_EQ(tools.runs.size(), 1);
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));
+    EXPECT_EQ(memoLines.last(), "End image process");
+}
