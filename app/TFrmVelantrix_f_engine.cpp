@@ -266,8 +266,9 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
         filter = logoFilterArguments(logoForEncoder(ProgramDir, logoPath), rotated);
     else if (rotated)
         filter = rotationFilterArguments(transposeValue(ComboBoxRotate));
-    const QStringList args = fillCommandArguments(expert ? TeExpertcmd->text() : frame->CommandTemplate,
-                                                  source, output, filter);
+    const QStringList args = fillCommandArguments(
+        expert ? TeExpertcmd->text() : frame->CommandTemplate, source, output, filter,
+        expert ? std::nullopt : std::optional(CutValues{EditStartCut->text(), EditEndCut->text()}));
 
     // A request that arrives while the encoder runs ends the running
     // encoder and starts nothing itself.

@@ -1,6 +1,7 @@
 #include "core/ConversionCommands.h"
 
 #include "core/CommandLine.h"
+#include "core/CommandTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,10 +59,16 @@ QStringList rotationFilterArguments(const QString &transposeValue)
 }
 
 QStringList fillCommandArguments(const QString &commandTemplate, const QString &inputPath,
-                                 const QString &outputPath, const QStringList &filterArgs)
+                                 const QString &outputPath, const QStringList &filterArgs,
+                                 const std::optional<CutValues> &cut)
 {
-    return splitCommandTemplate(commandTemplate,
-                                {{kInput, {inputPath}}, {kOutput, {outputPath}}, {kLogo, filterArgs}});
+    QHash<QString, QStringList> placeholders{
+        {kInput, {inputPath}}, {kOutput, {outputPath}}, {kLogo, filterArgs}};
+    if (cut) {
+        placeholders.insert(kCutStartPlaceholder, {cut->start});
+        placeholders.insert(kCutLengthPlaceholder, {cut->length});
+    }
+    return splitCommandTemplate(commandTemplate, placeholders);
 }
 
 QString stillFramePath(const QString &outputPath) { return outputPath + QStringLiteral(".png"); }

@@ -2,6 +2,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The encoder command lines of the conversion list: output naming, filling
 // an item's template, the logo and rotation filters and the still frame.
@@ -27,11 +28,20 @@ QStringList logoFilterArguments(const QString &logoPath, bool rotated);
 // -vf with the transpose filter of the chosen rotation.
 QStringList rotationFilterArguments(const QString &transposeValue);
 
+// The cut start and length as typed into the cut fields.
+struct CutValues
+{
+    QString start;
+    QString length;
+};
+
 // An item's argument list: the template split once, "<input_file>" and
 // "<output_file>" each replaced by one path argument, "<logo_string>" by the
-// filter arguments (none, or "-vf" and the graph).
+// filter arguments (none, or "-vf" and the graph), and with `cut` the cut
+// placeholders each by its value as one argument, whatever it holds.
 QStringList fillCommandArguments(const QString &commandTemplate, const QString &inputPath,
-                                 const QString &outputPath, const QStringList &filterArgs);
+                                 const QString &outputPath, const QStringList &filterArgs,
+                                 const std::optional<CutValues> &cut = std::nullopt);
 
 // The still frame of a converted file: its picture at `second`, written
 // next to it with ".png" appended.
