@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -72,28 +73,18 @@ protected:
     }
 };
 
-// Byte copy of `source` into `folder` under its own name; a picture that is
-// already that file is left alone.
-void copyIntoFolder(const QFileInfo &source, const QString &folder)
+// Byte copy of `source` to `target`; a picture that is already that file is
+// left alone.
+void copyLogo(const QFileInfo &source, const QFileInfo &target)
 {
-    const QFileInfo target(folder + source.fileName());
     if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
         return;
     QFile in(source.absoluteFilePath());
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(target.absolutePath()))
         return;
     QSaveFile out(target.absoluteFilePath());
     if (out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size())
         out.commit();
-}
-
-// The logo as the encoder gets it: the copy in the program folder when there
-// is one, otherwise the chosen file, always by its absolute path.
-QString logoForEncoder(const QString &programDir, const QString &logoPath)
-{
-    const QFileInfo chosen(logoPath);
-    const QFileInfo copy(programDir + chosen.fileName());
-    return copy.isFile() ? copy.absoluteFilePath() : chosen.absoluteFilePath();
 }
 
 void parkBannerOnce(TFrmVelantrix_f &w)
@@ -461,7 +452,7 @@ void TFrmVelantrix_f::EdLogoPathChange()
         const QPixmap picture(path);
         Image2->setPixmap(picture);
         if (!picture.isNull())
-            copyIntoFolder(info, ProgramDir);
+            copyLogo(info, QFileInfo(logoCopyPath(ProgramDir, path)));
     }
     WriteSetting(QStringLiteral("EdLogoPath->Text"), path);
 }

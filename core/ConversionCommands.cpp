@@ -91,3 +91,22 @@ bool logoFitsOutputSize(const QString &sizeText, const QSize &logoSize)
     const int height = parts[1].trimmed().toInt(&okH);
     return okW && okH && width >= logoSize.width() && height >= logoSize.height();
 }
+
+QString logoFolder(const QString &programDir)
+{
+    QString dir = programDir;
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + QStringLiteral("logos/");
+}
+
+QString logoCopyPath(const QString &programDir, const QString &logoPath)
+{
+    return logoFolder(programDir) + QFileInfo(logoPath).fileName();
+}
+
+QString logoForEncoder(const QString &programDir, const QString &logoPath)
+{
+    const QFileInfo copy(logoCopyPath(programDir, logoPath));
+    return copy.isFile() ? copy.absoluteFilePath() : QFileInfo(logoPath).absoluteFilePath();
+}

@@ -48,6 +48,16 @@ QStringList fillCommandArguments(const QString &commandTemplate, const QString &
 QString stillFramePath(const QString &outputPath);
 QStringList stillFrameArguments(const QString &outputPath, int second);
 
+// The folder inside the program folder that holds the copies of the chosen
+// logos ("logos/", with a trailing '/'). A logo is copied there under its own
+// name, so no picture can replace one of the program's own files.
+QString logoFolder(const QString &programDir);
+// Where the copy of the logo `logoPath` goes.
+QString logoCopyPath(const QString &programDir, const QString &logoPath);
+// The logo as the encoder gets it: its copy when there is one, otherwise the
+// chosen file, always by its absolute path.
+QString logoForEncoder(const QString &programDir, const QString &logoPath);
+
 // The logo size check: `sizeText` ("640x480") must read as a width and a
 // height at least as large as the logo. "auto" or any other text fails.
 bool logoFitsOutputSize(const QString &sizeText, const QSize &logoSize);

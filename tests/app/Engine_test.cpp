@@ -142,8 +142,8 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     EXPECT_EQ(w->ReadSetting("EdLogoPath->Text"), logo);
     EXPECT_EQ(dialogs.messages, QStringList{w->LangText("HaKesobbModositaniSzeretneAKepet")});
     EXPECT_EQ(w->Image2->pixmap().size(), QSize(40, 20));
-    // A byte copy in the program folder.
-    const QString copy = w->ProgramDir + "my logo, [1]: it's=ok.png";
+    // A byte copy in the program folder's logo folder.
+    const QString copy = w->ProgramDir + "logos/my logo, [1]: it's=ok.png";
     QFile original(logo), copied(copy);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), original.readAll());
@@ -153,7 +153,7 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     EXPECT_EQ(w->Image2->toolTip(), QString::fromUtf8("Méret: 40 X 20"));
 
     // Logo plus rotation: turned by transpose=1 whatever rotation is chosen,
-    // the logo by its absolute path in the program folder.
+    // the logo by the absolute path of its copy.
     choosePreset();
     w->Logo->setItemIndex(1);
     chooseOutputSize("640x480");
