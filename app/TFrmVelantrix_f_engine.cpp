@@ -215,6 +215,11 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
         dialogs().message(this, LangText(QStringLiteral("KimenetiMappaUres")));
         return PassStep::Refused;
     }
+    if (expert && !isSafeOutputExtension(EdExpertExtens->text())) {
+        restoreBanner();
+        dialogs().message(this, LangText(QStringLiteral("KimenetiKiterjesztesHibas")));
+        return PassStep::Refused;
+    }
 
     // Pick the item: the newest unfinished visible one, or the requested one.
     const QList<TFrKezelorekordF *> frames = itemFrames();

@@ -40,6 +40,11 @@ QString convertedOutputPath(const QString &sourcePath, const QString &outputFold
     return QDir::cleanPath(folder + u'/' + source.fileName() + QStringLiteral("To.") + extension);
 }
 
+bool isSafeOutputExtension(const QString &extension)
+{
+    return !extension.contains(u'/') && !extension.contains(QStringLiteral(".."));
+}
+
 QString escapeFilterPath(const QString &path)
 {
     return backslashEscape(backslashEscape(path));

@@ -28,6 +28,10 @@ QStringList logoFilterArguments(const QString &logoPath, bool rotated);
 // -vf with the transpose filter of the chosen rotation.
 QStringList rotationFilterArguments(const QString &transposeValue);
 
+// An expert mode output extension may hold neither a path separator nor
+// "..", so that the output stays beside the source or in the chosen folder.
+bool isSafeOutputExtension(const QString &extension);
+
 // The cut start and length as typed into the cut fields.
 struct CutValues
 {

@@ -128,6 +128,26 @@ TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
     EXPECT_EQ(dialogs.messages.size(), 3);
 }
 
+TEST_F(EngineTest, ExpertExtensionWithAPathIsRefused)
+{
+    TFrKezelorekordF *a = addItem("A.avi");
+    for (const QString &extension : {"mp4/../../escaped.mp4", "../x", "mp4/x", "..", "a..b"}) {
+        useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), extension);
+        w->KonvertalClick();
+        EXPECT_EQ(dialogs.messages.last(), w->LangText("KimenetiKiterjesztesHibas")) << extension.toStdString();
+        EXPECT_TRUE(child.runs.isEmpty()) << extension.toStdString();
+        EXPECT_TRUE(isToDo(a));
+        EXPECT_TRUE(bannerInList());
+    }
+    EXPECT_EQ(dialogs.messages.size(), 5);
+    // a plain extension, also an unusual one, converts
+    useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), "mp4.part");
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_EQ(a->ConvertedPath, mediaPath("A.aviTo.mp4.part"));
+    EXPECT_EQ(dialogs.messages.size(), 5);
+}
+
 TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
 {
     QImage picture(40, 20, QImage::Format_ARGB32);

@@ -49,6 +49,14 @@ TEST(CommandFilling, EveryPlaceholderIsOneArgumentAndPathsNeverAddOptions)
               (QStringList{"-y", "-i", in, "-i", in, "-vf", "transpose=3", out}));
 }
 
+TEST(OutputNaming, ExpertExtensionWithoutPathParts)
+{
+    for (const char *ok : {"mp4", "", "tar.gz", "mkv ", "m\\p4"})
+        EXPECT_TRUE(isSafeOutputExtension(QString::fromUtf8(ok))) << ok;
+    for (const char *bad : {"mp4/../../escaped.mp4", "/mp4", "mp4/", "..", "../mp4", "mp4..", "a..b"})
+        EXPECT_FALSE(isSafeOutputExtension(QString::fromUtf8(bad))) << bad;
+}
+
 TEST(CommandFilling, EachCutValueIsExactlyOneArgument)
 {
     TemplateInputs inputs;
