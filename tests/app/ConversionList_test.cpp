@@ -188,9 +188,10 @@ TEST_F(ConversionList, ImportTakesExistingFilesInDialogOrder)
     EXPECT_EQ(loaded(), "Loaded items: 2");
     ASSERT_EQ(dialogs.fileFilters.size(), 1);
     const QString filter = dialogs.fileFilters.first();
-    EXPECT_TRUE(filter.contains("*.[mM][pP]4")) << qPrintable(filter);
-    EXPECT_TRUE(filter.contains("*.[wW][eE][bB][mM]"));
-    EXPECT_TRUE(filter.contains("*.3[gG][pP][pP]"));
+    // readable; the dialog itself matches any letter case
+    EXPECT_TRUE(filter.startsWith("*.mp3 *.webm *.avi ")) << qPrintable(filter);
+    EXPECT_TRUE(filter.contains(" *.3gpp "));
+    EXPECT_EQ(filter.count("*.m4v"), 1);
 
     window->ToolButton1->click(); // cancelled: nothing changes
     EXPECT_EQ(sources().size(), 2);
