@@ -20,12 +20,15 @@ bool loadBytes(const QString &path, QByteArray &data, bool &exists)
     exists = info.exists();
     if (!exists)
         return !info.isSymLink(); // a dangling link is not ours to replace
-    if (!info.isFile())
+    if (!info.isFile() || info.size() > IniFile::kMaxFileSize)
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    data = f.readAll();
+    // One byte more than allowed tells a file that grew since it was looked at.
+    data = f.read(IniFile::kMaxFileSize + 1);
+    if (data.size() > IniFile::kMaxFileSize)
+        return false;
     // A NUL byte means this is no INI text (binary junk, UTF-16): treat it as
     // unreadable, so it is neither half read nor replaced.
     return f.error() == QFileDevice::NoError && !data.contains('\0');

@@ -8,6 +8,10 @@
 // Every call opens the file anew, so each read sees the last write.
 namespace IniFile {
 
+// A file larger than this counts as unreadable: it is neither read (every
+// read gives its fallback) nor replaced.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
 // Returns the value of `key` in `section`, or `fallback` when the file, the
 // section or the key is missing or the file cannot be read.
 QString read(const QString &path, const QString &section, const QString &key,

@@ -131,6 +131,23 @@ TEST(IniFile, ValueCannotAddLines)
     EXPECT_EQ(readAll(dir.file("t.ini")).count('\n'), 2);
 }
 
+TEST(IniFile, FileOverSixteenMebibytesCountsAsUnreadable)
+{
+    TempProgramDir dir;
+    const QByteArray head("[S]\nk=1\n");
+    QByteArray big = head + QByteArray(IniFile::kMaxFileSize - head.size() - 4, ';') + "\nx=2\n";
+    ASSERT_EQ(big.size(), IniFile::kMaxFileSize + 1);
+    dir.writeFile("big.ini", big);
+    EXPECT_EQ(IniFile::read(dir.file("big.ini"), "S", "k", "d"), "d");
+    EXPECT_FALSE(IniFile::write(dir.file("big.ini"), "S", "k", "2"));
+    EXPECT_EQ(QFileInfo(dir.file("big.ini")).size(), big.size());
+    EXPECT_EQ(readAll(dir.file("big.ini")), big);
+    // exactly the limit still reads
+    big.chop(1);
+    dir.writeFile("limit.ini", big);
+    EXPECT_EQ(IniFile::read(dir.file("limit.ini"), "S", "k", "d"), "1");
+}
+
 TEST(IniFile, FileThatCannotBeReadIsNeverReplaced)
 {
     TempProgramDir dir;
