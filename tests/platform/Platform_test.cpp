@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -69,3 +70,72 @@ TEST(ToolLookup, FileWithoutExecuteRightIsNoProgram)
 }
 
 } // namespace
+
+namespace {
+
+void writeWithTime(const QString &path, const QByteArray &content, const QDateTime &time)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(Paths, SeedStepOfEachShippedFile)
+{
+    const QDateTime older = QDateTime::fromSecsSinceEpoch(1700000000);
+    const QDateTime newer = older.addSecs(60);
+    struct Case { const char *name; bool exists; QDateTime shipped, copy; Paths::SeedStep step; };
+    const Case cases[] = {
+        {"lang.ini", false, older, {}, Paths::SeedStep::Copy},
+        {"lang.ini", true, newer, older, Paths::SeedStep::Refresh},
+        {"lang.ini", true, older, newer, Paths::SeedStep::Keep}, // the user's later copy stays
+        {"lang.ini", true, older, older, Paths::SeedStep::Keep},
+        {"ENGabout.txt", true, newer, older, Paths::SeedStep::Refresh},
+        {"velantrix.ini", true, newer, older, Paths::SeedStep::Keep},
+        {"velantrix.ini", false, newer, {}, Paths::SeedStep::Copy},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Paths::seedStepFor(c.name, c.exists, c.shipped, c.copy), c.step) << c.name;
+}
+
+TEST(Paths, PerUserFolderGetsNewerShippedFilesButKeepsItsSettings)
+{
+    QTemporaryDir shipped, user;
+    const QString s = shipped.path() + '/', u = user.path() + '/';
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(1700000000);
+    const QDateTime later = then.addDays(30);
+    // the user's folder, seeded a while ago
+    writeWithTime(u + "lang.ini", "[ENG]\nold=1\n", then);
+    writeWithTime(u + "ENGabout.txt", "edited by the user", later.addDays(1));
+    writeWithTime(u + "velantrix.ini", "[Settings]\nMyLang=HUN\n", then);
+    // the update ships newer files
+    writeWithTime(s + "lang.ini", "[ENG]\nnew=1\n", later);
+    writeWithTime(s + "ENGabout.txt", "shipped about", later);
+    writeWithTime(s + "velantrix.ini", "[Settings]\n", later);
+    writeWithTime(s + "HUNabout.txt", "new file", later);
+    makeProgram(s + "helper");
+
+    Paths::seedShippedFiles(s, u);
+    EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nnew=1\n");
+    EXPECT_EQ(QFileInfo(u + "lang.ini").lastModified(), later);
+    EXPECT_EQ(contentOf(u + "ENGabout.txt"), "edited by the user");
+    EXPECT_EQ(contentOf(u + "velantrix.ini"), "[Settings]\nMyLang=HUN\n");
+    EXPECT_EQ(contentOf(u + "HUNabout.txt"), "new file");
+    EXPECT_FALSE(QFile::exists(u + "helper"));
+
+    // Nothing newer: a second start changes nothing.
+    writeWithTime(u + "lang.ini", "[ENG]\nmine=1\n", later);
+    Paths::seedShippedFiles(s, u);
+    EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nmine=1\n");
+}
