@@ -256,3 +256,17 @@ TEST_F(ConversionList, ClosingTheWindowStopsPlayingPreviewsFirst)
     EXPECT_TRUE(p->released);
     EXPECT_EQ(p->calls.mid(p->calls.size() - 2), (QStringList{"stop", "released"}));
 }
+
+TEST_F(ConversionList, FilesAddedBeforeTheWindowIsShownAreSeenOnceItShows)
+{
+    ASSERT_FALSE(window->isVisible());
+    window->AddFilesToList({media("a.avi"), media("b.avi")});
+    window->show();
+    EXPECT_TRUE(window->listArea->isVisible());
+    for (TFrKezelorekordF *f : window->itemFrames())
+        EXPECT_TRUE(f->isVisible()) << f->objectName().toStdString();
+    // and while shown, a batch leaves it shown as well
+    window->AddFilesToList({media("c.avi")});
+    EXPECT_TRUE(window->listArea->isVisible());
+    EXPECT_TRUE(window->itemFrames().last()->isVisible());
+}
