@@ -19,7 +19,8 @@ QString read(const QString &path, const QString &section, const QString &key,
 
 // Stores `value` under `key`. Line breaks and NULs in the value become blanks
 // so that no value can add lines. The file is replaced atomically; an existing
-// file that cannot be read is never replaced. Returns false on failure.
+// file that cannot be read is never replaced, and one whose key already reads
+// as `value` is left as it is. Returns false on failure.
 bool write(const QString &path, const QString &section, const QString &key,
            const QString &value);
 
