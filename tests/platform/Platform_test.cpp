@@ -1,3 +1,4 @@
+#include "platform/DisplayPlatform.h"
 #include "platform/Paths.h"
 #include "platform/ToolLookup.h"
 #include "support/TestSupport.h"
@@ -138,4 +139,61 @@ TEST(Paths, PerUserFolderGetsNewerShippedFilesButKeepsItsSettings)
     writeWithTime(u + "lang.ini", "[ENG]\nmine=1\n", later);
     Paths::seedShippedFiles(s, u);
     EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nmine=1\n");
+}
+
+TEST(DisplayPlatform, XWaylandWhenAnXDisplayIsThere)
+{
+    struct Case { const char *asked, *display, *wayland, *chosen; };
+    const Case cases[] = {
+        {"", ":0", "wayland-0", "xcb"},         // Wayland desktop with XWayland
+        {"", ":0", "", "xcb"},                  // X desktop
+        {"", "", "wayland-0", ""},              // no X: Qt's choice, dummy player outputs
+        {"", "", "", ""},
+        {"wayland", ":0", "wayland-0", "xcb"},  // asked for Wayland: the players need X
+        {"wayland-egl", ":1", "wayland-1", "xcb"},
+        {"wayland;xcb", ":0", "wayland-0", "xcb"},
+        {"wayland", "", "wayland-0", "wayland"},
+        {"offscreen", ":0", "wayland-0", "offscreen"},
+        {"xcb", ":0", "", "xcb"},
+        {"vnc", ":0", "", "vnc"},
+        {"xcb;wayland", "", "wayland-0", "xcb;wayland"},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment env;
+        if (*c.asked)
+            env.insert("QT_QPA_PLATFORM", c.asked);
+        if (*c.display)
+            env.insert("DISPLAY", c.display);
+        if (*c.wayland)
+            env.insert("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(DisplayPlatform::choose(env), QString::fromLatin1(c.chosen))
+            << c.asked << " | " << c.display << " | " << c.wayland;
+    }
+}
+
+TEST(DisplayPlatform, ChoiceIsMadeForTheApplicationAndUndoneForChildren)
+{
+    const QByteArray display = qgetenv("DISPLAY"), platform = qgetenv("QT_QPA_PLATFORM");
+    const bool platformSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", ":7");
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    {
+        DisplayPlatform::Choice choice;
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
+        choice.restore();
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "wayland");
+    }
+    qunsetenv("QT_QPA_PLATFORM");
+    {
+        DisplayPlatform::Choice choice;
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
+        choice.restore();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+    }
+    if (display.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", display);
+    if (platformSet)
+        qputenv("QT_QPA_PLATFORM", platform);
 }
