@@ -156,6 +156,7 @@ void TFrmVelantrix_f::ApplyLanguage()
     m_onlyAudioText = text("onlyaudio");
     GroupBoxCutVideo->setTitle(text("GroupBoxCutVideo->Caption"));
     ToolButton7->setText(text("ToolButton7->Caption"));
+    fitStatusAndToolBar();
 }
 
 void TFrmVelantrix_f::restoreSettings()
@@ -281,4 +282,8 @@ void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
 
 QString TFrmVelantrix_f::currentStyle() const { return Styles::current(); }
 
-void TFrmVelantrix_f::applyStyle(const QString &name) { Styles::applyStyle(name); }
+void TFrmVelantrix_f::applyStyle(const QString &name)
+{
+    Styles::applyStyle(name);
+    fitStatusAndToolBar(); // the new look pads texts its own way
+}

@@ -228,6 +228,7 @@ public:
 
 private:
     void buildFrame();        // layout of every control
+    void fitStatusAndToolBar(); // room for the current language's texts
     void connectHandlers();   // signals of the frame to the handlers
     // Each feature binds its own signals; called before FormCreate.
     void setupListHandlers();

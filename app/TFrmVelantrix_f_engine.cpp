@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -72,28 +73,18 @@ protected:
     }
 };
 
-// Byte copy of `source` into `folder` under its own name; a picture that is
-// already that file is left alone.
-void copyIntoFolder(const QFileInfo &source, const QString &folder)
+// Byte copy of `source` to `target`; a picture that is already that file is
+// left alone.
+void copyLogo(const QFileInfo &source, const QFileInfo &target)
 {
-    const QFileInfo target(folder + source.fileName());
     if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
         return;
     QFile in(source.absoluteFilePath());
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(target.absolutePath()))
         return;
     QSaveFile out(target.absoluteFilePath());
     if (out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size())
         out.commit();
-}
-
-// The logo as the encoder gets it: the copy in the program folder when there
-// is one, otherwise the chosen file, always by its absolute path.
-QString logoForEncoder(const QString &programDir, const QString &logoPath)
-{
-    const QFileInfo chosen(logoPath);
-    const QFileInfo copy(programDir + chosen.fileName());
-    return copy.isFile() ? copy.absoluteFilePath() : chosen.absoluteFilePath();
 }
 
 void parkBannerOnce(TFrmVelantrix_f &w)
@@ -224,6 +215,11 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
         dialogs().message(this, LangText(QStringLiteral("KimenetiMappaUres")));
         return PassStep::Refused;
     }
+    if (expert && !isSafeOutputExtension(EdExpertExtens->text())) {
+        restoreBanner();
+        dialogs().message(this, LangText(QStringLiteral("KimenetiKiterjesztesHibas")));
+        return PassStep::Refused;
+    }
 
     // Pick the item: the newest unfinished visible one, or the requested one.
     const QList<TFrKezelorekordF *> frames = itemFrames();
@@ -266,8 +262,9 @@ TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failed
         filter = logoFilterArguments(logoForEncoder(ProgramDir, logoPath), rotated);
     else if (rotated)
         filter = rotationFilterArguments(transposeValue(ComboBoxRotate));
-    const QStringList args = fillCommandArguments(expert ? TeExpertcmd->text() : frame->CommandTemplate,
-                                                  source, output, filter);
+    const QStringList args = fillCommandArguments(
+        expert ? TeExpertcmd->text() : frame->CommandTemplate, source, output, filter,
+        expert ? std::nullopt : std::optional(CutValues{EditStartCut->text(), EditEndCut->text()}));
 
     // A request that arrives while the encoder runs ends the running
     // encoder and starts nothing itself.
@@ -460,7 +457,7 @@ void TFrmVelantrix_f::EdLogoPathChange()
         const QPixmap picture(path);
         Image2->setPixmap(picture);
         if (!picture.isNull())
-            copyIntoFolder(info, ProgramDir);
+            copyLogo(info, QFileInfo(logoCopyPath(ProgramDir, path)));
     }
     WriteSetting(QStringLiteral("EdLogoPath->Text"), path);
 }

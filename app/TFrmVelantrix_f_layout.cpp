@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -35,12 +37,75 @@ T *named(const char *name, Args &&...args)
     return w;
 }
 
+// A drop-down list at least as wide as its widest row needs in the look in
+// use: each look pads the text in its own way, so the room is measured the
+// way the list draws its text (the edit field, less a pixel on each side).
+class RowFittingComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QComboBox::sizeHint();
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(QPoint(0, 0), hint);
+        const int room =
+            style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width() - 2;
+        const int widest = widestRow();
+        if (room < widest)
+            hint.rwidth() += widest - room;
+        return hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    int widestRow() const
+    {
+        // The rows are filled once; measured again when they or the font change.
+        if (m_measuredRows != count() || m_measuredFont != font()) {
+            m_widest = 0;
+            for (int row = 0; row < count(); ++row)
+                m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(itemText(row)));
+            m_measuredRows = count();
+            m_measuredFont = font();
+        }
+        return m_widest;
+    }
+    mutable int m_widest = 0;
+    mutable int m_measuredRows = -1;
+    mutable QFont m_measuredFont;
+};
+
+// A group box wide enough for its title as well as its contents.
+class TitleFittingGroupBox : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+    QSize sizeHint() const override
+    {
+        QSize hint = QGroupBox::sizeHint();
+        hint.setWidth(qMax(hint.width(), groupTitleWidth(this)));
+        return hint;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QGroupBox::minimumSizeHint();
+        hint.setWidth(qMax(hint.width(), groupTitleWidth(this)));
+        return hint;
+    }
+};
+
 QComboBox *dropDownList(const char *name, QWidget *parent)
 {
-    auto *c = named<QComboBox>(name, parent);
+    auto *c = new RowFittingComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
     c->setEditable(false);
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(3);
+    // Wide enough for the longest row, so no value is cut into another one.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    c->setMinimumContentsLength(0);
+    c->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return c;
 }
 
@@ -97,7 +162,7 @@ void TFrmVelantrix_f::buildFrame()
         b->setText(caption);
         b->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(icon)));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(108, 36);
+        b->setMinimumSize(80, 36);
         ToolBar1->addWidget(b);
     };
     toolButton(ToolButton1, "ToolButton1", QString(), "import.png");
@@ -121,7 +186,9 @@ void TFrmVelantrix_f::buildFrame()
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
     Panel1 = named<QWidget>("Panel1", PnKozep);
-    Panel1->setFixedHeight(135);
+    // 135 high, or as high as its settings need in the font in use
+    Panel1->setMinimumHeight(135);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *panel1Layout = new QVBoxLayout(Panel1);
     panel1Layout->setContentsMargins(0, 0, 0, 0);
     PageControl1 = named<QTabWidget>("PageControl1", Panel1);
@@ -140,37 +207,39 @@ void TFrmVelantrix_f::buildFrame()
     auto *convLayout = new QHBoxLayout(TabSheet1);
     convLayout->setContentsMargins(2, 2, 2, 2);
     convLayout->setSpacing(3);
-    GroupBox1 = named<QGroupBox>("GroupBox1", TabSheet1);
+    GroupBox1 = named<TitleFittingGroupBox>("GroupBox1", TabSheet1);
     auto *g1 = new QGridLayout(GroupBox1);
     g1->setContentsMargins(4, 2, 4, 2);
     g1->setVerticalSpacing(2);
     CmbVideoBeallitas = dropDownList("CmbVideoBeallitas", GroupBox1);
     CmbVideoBeallitas->addItem(QStringLiteral("-- Audio  & Video Codecs --"));
     CmbVideoBeallitas->setStyleSheet(QStringLiteral("QComboBox { background: #3a3a3a; color: white; }"));
-    g1->addWidget(CmbVideoBeallitas, 0, 0, 1, 4);
+    g1->addWidget(CmbVideoBeallitas, 0, 0, 1, 6);
     Label8 = named<QLabel>("Label8", GroupBox1);
     CbFps = dropDownList("CbFps", GroupBox1);
     Label3 = named<QLabel>("Label3", GroupBox1);
     vbr = dropDownList("vbr", GroupBox1);
     Label4 = named<QLabel>("Label4", GroupBox1);
     CbSampler = dropDownList("CbSampler", GroupBox1);
+    // the row of frame rate, video bitrate and output size
     g1->addWidget(Label8, 1, 0);
     g1->addWidget(CbFps, 1, 1);
     g1->addWidget(Label3, 1, 2);
     g1->addWidget(vbr, 1, 3);
+    g1->addWidget(Label4, 1, 4);
+    g1->addWidget(CbSampler, 1, 5);
     Label11 = named<QLabel>("Label11", QStringLiteral("Rotate video:"), GroupBox1);
     ComboBoxRotate = dropDownList("ComboBoxRotate", GroupBox1);
     ComboBoxRotate->addItem(QStringLiteral("No rotation"));
     ComboBoxRotate->setStyleSheet(QStringLiteral("QComboBox { background: #3a3a3a; color: white; }"));
-    g1->addWidget(Label4, 2, 0);
-    g1->addWidget(CbSampler, 2, 1);
-    g1->addWidget(Label11, 2, 2);
-    g1->addWidget(ComboBoxRotate, 2, 3);
-    g1->setColumnStretch(1, 1);
-    g1->setColumnStretch(3, 1);
+    // then the rotation row
+    g1->addWidget(Label11, 2, 0, 1, 2);
+    g1->addWidget(ComboBoxRotate, 2, 2, 1, 4);
+    for (int column : {1, 3, 5})
+        g1->setColumnStretch(column, 1);
     convLayout->addWidget(GroupBox1, 3);
 
-    GroupBox2 = named<QGroupBox>("GroupBox2", TabSheet1);
+    GroupBox2 = named<TitleFittingGroupBox>("GroupBox2", TabSheet1);
     auto *g2 = new QGridLayout(GroupBox2);
     g2->setContentsMargins(4, 2, 4, 2);
     g2->setVerticalSpacing(2);
@@ -180,15 +249,19 @@ void TFrmVelantrix_f::buildFrame()
     sample = dropDownList("sample", GroupBox2);
     Label6 = named<QLabel>("Label6", QStringLiteral("Filters"), GroupBox2);
     CmbBastBoost = dropDownList("CmbBastBoost", GroupBox2);
+    // bitrate and sample rate side by side, the (wide) filter list below
     g2->addWidget(Label1, 0, 0);
     g2->addWidget(bitrate, 0, 1);
-    g2->addWidget(Label2, 1, 0);
-    g2->addWidget(sample, 1, 1);
-    g2->addWidget(Label6, 2, 0);
-    g2->addWidget(CmbBastBoost, 2, 1);
+    g2->addWidget(Label2, 0, 2);
+    g2->addWidget(sample, 0, 3);
+    g2->addWidget(Label6, 1, 0);
+    g2->addWidget(CmbBastBoost, 1, 1, 1, 3);
+    g2->setRowStretch(2, 1);
+    g2->setColumnStretch(1, 1);
+    g2->setColumnStretch(3, 1);
     convLayout->addWidget(GroupBox2, 2);
 
-    GroupBox3 = named<QGroupBox>("GroupBox3", TabSheet1);
+    GroupBox3 = named<TitleFittingGroupBox>("GroupBox3", TabSheet1);
     auto *g3 = new QGridLayout(GroupBox3);
     g3->setContentsMargins(4, 2, 4, 2);
     g3->setVerticalSpacing(2);
@@ -199,7 +272,7 @@ void TFrmVelantrix_f::buildFrame()
     g3->addWidget(Label5, 0, 0);
     g3->addWidget(CbDaeabol, 0, 1);
     g3->addWidget(Label9, 0, 2);
-    GroupBoxCutVideo = named<QGroupBox>("GroupBoxCutVideo", GroupBox3);
+    GroupBoxCutVideo = named<TitleFittingGroupBox>("GroupBoxCutVideo", GroupBox3);
     auto *cut = new QHBoxLayout(GroupBoxCutVideo);
     cut->setContentsMargins(2, 0, 2, 0);
     SpeedButton2 = named<QToolButton>("SpeedButton2", GroupBoxCutVideo);
@@ -220,7 +293,7 @@ void TFrmVelantrix_f::buildFrame()
     g3->addWidget(GroupBoxCutVideo, 1, 0, 1, 3);
     convLayout->addWidget(GroupBox3, 2);
 
-    GroupBox4 = named<QGroupBox>("GroupBox4", TabSheet1);
+    GroupBox4 = named<TitleFittingGroupBox>("GroupBox4", TabSheet1);
     auto *g4 = new QGridLayout(GroupBox4);
     g4->setContentsMargins(4, 2, 4, 2);
     ChBKeplopas = named<QCheckBox>("ChBKeplopas", GroupBox4);
@@ -323,13 +396,21 @@ void TFrmVelantrix_f::buildFrame()
     // ---- status bar ----
     StatusBar1 = named<QStatusBar>("StatusBar1", this);
     setStatusBar(StatusBar1);
+    // 160, 160 and 400 wide at least; fitStatusAndToolBar() widens the two
+    // counts for the language's texts, and the file in process takes the rest.
     const int widths[3] = {160, 160, 400};
     for (int i = 0; i < 3; ++i) {
         statusPanels[i] = new QLabel(StatusBar1);
         statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         statusPanels[i]->setTextFormat(Qt::PlainText);
-        statusPanels[i]->setFixedWidth(widths[i]);
-        StatusBar1->addWidget(statusPanels[i]);
+        if (i < 2) {
+            statusPanels[i]->setFixedWidth(widths[i]);
+        } else {
+            // a long file name is cut at the window's edge, never widens it
+            statusPanels[i]->setMinimumWidth(widths[i]);
+            statusPanels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
+        StatusBar1->addWidget(statusPanels[i], i == 2 ? 1 : 0);
     }
 
     // The look's style sheet dresses the window's chrome, not the item list.
@@ -337,8 +418,11 @@ void TFrmVelantrix_f::buildFrame()
                             static_cast<QWidget *>(StatusBar1)})
         Styles::decorate(chrome);
 
-    // The client area below the menu is 892 x 422, centred on the screen.
-    resize(892, 422 + MainMenu1->sizeHint().height());
+    // The client area below the menu is 892 x 422, or larger where the
+    // texts need more room in the font in use; centred on the screen.
+    ensurePolished();
+    const QSize needed = minimumSizeHint();
+    resize(qMax(892, needed.width()), qMax(422 + MainMenu1->sizeHint().height(), needed.height()));
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -347,4 +431,21 @@ void TFrmVelantrix_f::buildFrame()
     newver->setInterval(2000);
     logoget = named<QTimer>("logoget", this);
     logoget->setInterval(3000);
+}
+
+void TFrmVelantrix_f::fitStatusAndToolBar()
+{
+    // The counts' panels hold their label and a four-digit count.
+    const char *const countKeys[2] = {"BetoltottElemekSzama", "VarakozoElemekSzama"};
+    for (int i = 0; i < 2; ++i) {
+        QLabel *panel = statusPanels[i];
+        const int margins = panel->contentsMargins().left() + panel->contentsMargins().right()
+                            + 2 * panel->margin() + 4;
+        const int text = panel->fontMetrics().horizontalAdvance(
+            LangText(QString::fromLatin1(countKeys[i])) + QStringLiteral(": 9999"));
+        panel->setFixedWidth(qMax(160, text + margins));
+    }
+    // Every tool button stays on the bar, none in its overflow menu.
+    ToolBar1->setMinimumWidth(0);
+    ToolBar1->setMinimumWidth(ToolBar1->sizeHint().width());
 }

@@ -86,12 +86,16 @@ void TFrmVelantrix_f::AddFilesToList(const QStringList &paths)
     // the items counted and the templates built once for the whole batch.
     const QStringList captions = itemFrameCaptions();
     // Frames made while the list is hidden are shown, polished and laid out
-    // together when it shows again, instead of one by one.
-    const bool listShown = listArea->isVisible();
-    listArea->hide();
+    // together when it shows again, instead of one by one. A list not on
+    // screen yet (window not shown) is left alone: hiding it would keep it
+    // hidden when the window shows.
+    const bool hideWhileAdding = listArea->isVisible();
+    if (hideWhileAdding)
+        listArea->hide();
     for (const QString &path : paths)
         makeItemFrame(videoDetailsFor(path), captions);
-    listArea->setVisible(listShown);
+    if (hideWhileAdding)
+        listArea->show();
     RecountItems();
     BuildCommandTemplates();
 }

@@ -125,8 +125,6 @@ void TFrmVelantrix_f::BuildCommandTemplates()
         EditStartCut->setText(QStringLiteral("0"));
 
     in.cutting = CheckBoxCutting->isChecked();
-    in.cutStart = EditStartCut->text();
-    in.cutLength = EditEndCut->text();
     in.audioFilterRow = choiceOf(CmbBastBoost).row;
     const QString commandTemplate = buildCommandTemplate(in);
 

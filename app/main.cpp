@@ -7,6 +7,7 @@
 #include "core/Tabout_f.h"
 #include "editor/TFormEditorSetupF.h"
 #include "editor/TFormVideoEditorF.h"
+#include "platform/DisplayPlatform.h"
 
 #include <exception>
 
@@ -45,7 +46,10 @@ int main(int argc, char *argv[])
 {
     // The program takes no command-line arguments, not even Qt's own.
     int qtArgc = 1;
+    // XWayland when an X display is there: the players draw into X windows.
+    DisplayPlatform::Choice platform;
     Application app(qtArgc, argv);
+    platform.restore();
     (void)argc;
     try {
         runProgram(app);

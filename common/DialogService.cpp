@@ -50,8 +50,7 @@ public:
                           bool multiple) override
     {
         QFileDialog dlg(parent, title, QString(), filter);
-        dlg.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        dlg.setOption(QFileDialog::DontUseNativeDialog, false);
+        prepareOpenDialog(dlg, multiple);
         if (dlg.exec() != QDialog::Accepted)
             return {};
         return dlg.selectedFiles();
@@ -80,6 +79,13 @@ DialogService &DialogService::instance()
 
 void DialogService::install(DialogService *service) { g_installed = service; }
 
+void prepareOpenDialog(QFileDialog &dialog, bool multiple)
+{
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+}
+
 QString qtFileFilter(const QString &windowsFilter)
 {
     QString description = windowsFilter, patterns = windowsFilter;
@@ -90,18 +96,16 @@ QString qtFileFilter(const QString &windowsFilter)
     }
     QStringList globs;
     for (const QString &p : patterns.split(u';', Qt::SkipEmptyParts)) {
-        // "*.mp4" -> "*.[mM][pP]4" so that ".MP4" matches as ".mp4".
-        QString g;
-        for (const QChar c : p.trimmed()) {
-            if (c.isLetter() && c.toLower() != c.toUpper())
-                g += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
-            else
-                g += c;
-        }
-        if (!g.isEmpty() && !globs.contains(g))
+        const QString g = p.trimmed();
+        if (!g.isEmpty() && !globs.contains(g, Qt::CaseInsensitive))
             globs << g;
     }
-    QString desc = description;
-    desc.replace(QRegularExpression(QStringLiteral("[()]")), QString());
-    return desc + QStringLiteral(" (") + globs.join(u' ') + u')';
+    const QString list = globs.join(u' ');
+    // "desc (*.a;*.b)" names its patterns itself: they follow once, in Qt's form.
+    static const QRegularExpression trailingGroup(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QString desc = description.trimmed() == patterns.trimmed() ? QString() : description;
+    desc.remove(trailingGroup);
+    desc.remove(QRegularExpression(QStringLiteral("[()]")));
+    desc = desc.trimmed();
+    return desc.isEmpty() ? list : desc + QStringLiteral(" (") + list + u')';
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 // Every message box, question, input box and file or folder chooser of the
@@ -36,6 +37,13 @@ public:
 
 inline DialogService &dialogs() { return DialogService::instance(); }
 
-// Turns the Windows filter form "desc|*.a;*.b" (or a bare "*.a;*.b") into
-// Qt's "desc (*.a *.b)", matching extensions in any letter case.
+// Turns the Windows filter form "desc|*.a;*.b" into Qt's "desc (*.a *.b)",
+// and a bare "*.a;*.b" into "*.a *.b". A pattern list that the description
+// repeats in brackets is shown once. The patterns stay as readable as given;
+// the open dialog matches them in any letter case.
 QString qtFileFilter(const QString &windowsFilter);
+
+// The open dialog as the service shows it: Qt's own dialog (a native one may
+// match patterns in one letter case only), patterns matched in any letter
+// case, one or several files.
+void prepareOpenDialog(QFileDialog &dialog, bool multiple);

@@ -20,12 +20,15 @@ bool loadBytes(const QString &path, QByteArray &data, bool &exists)
     exists = info.exists();
     if (!exists)
         return !info.isSymLink(); // a dangling link is not ours to replace
-    if (!info.isFile())
+    if (!info.isFile() || info.size() > IniFile::kMaxFileSize)
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    data = f.readAll();
+    // One byte more than allowed tells a file that grew since it was looked at.
+    data = f.read(IniFile::kMaxFileSize + 1);
+    if (data.size() > IniFile::kMaxFileSize)
+        return false;
     // A NUL byte means this is no INI text (binary junk, UTF-16): treat it as
     // unreadable, so it is neither half read nor replaced.
     return f.error() == QFileDevice::NoError && !data.contains('\0');
@@ -90,6 +93,7 @@ QByteArray keyOf(const QByteArray &line)
 QByteArray withValue(QByteArray text, const QByteArray &section, const QByteArray &key,
                      const QByteArray &value)
 {
+    const QByteArray original = text;
     QByteArray bom;
     if (text.startsWith(kBom)) {
         bom = kBom;
@@ -127,6 +131,10 @@ QByteArray withValue(QByteArray text, const QByteArray &section, const QByteArra
     if (keyLine >= 0) {
         const QByteArray &old = lines[keyLine];
         const int eq = old.indexOf('=');
+        // A key that already reads as this value is left as it stands, so
+        // that storing a value unchanged changes no byte of the file.
+        if (stripQuotes(QString::fromUtf8(old.mid(eq + 1))) == QString::fromUtf8(value))
+            return original;
         lines[keyLine] = old.left(eq + 1) + value;
     } else if (lastLineOfSection >= 0) {
         lines.insert(lastLineOfSection + 1, key + '=' + value);
@@ -183,6 +191,8 @@ bool write(const QString &path, const QString &section, const QString &key,
     if (!loadBytes(path, data, exists))
         return false; // never replace a file we could not read first
     const QByteArray out = withValue(data, s, k, sanitizedValue(value).toUtf8());
+    if (exists && out == data)
+        return true; // nothing to change
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

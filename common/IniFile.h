@@ -8,6 +8,10 @@
 // Every call opens the file anew, so each read sees the last write.
 namespace IniFile {
 
+// A file larger than this counts as unreadable: it is neither read (every
+// read gives its fallback) nor replaced.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
 // Returns the value of `key` in `section`, or `fallback` when the file, the
 // section or the key is missing or the file cannot be read.
 QString read(const QString &path, const QString &section, const QString &key,
@@ -15,7 +19,8 @@ QString read(const QString &path, const QString &section, const QString &key,
 
 // Stores `value` under `key`. Line breaks and NULs in the value become blanks
 // so that no value can add lines. The file is replaced atomically; an existing
-// file that cannot be read is never replaced. Returns false on failure.
+// file that cannot be read is never replaced, and one whose key already reads
+// as `value` is left as it is. Returns false on failure.
 bool write(const QString &path, const QString &section, const QString &key,
            const QString &value);
 

@@ -3,6 +3,38 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+int groupTitleWidth(const QGroupBox *group)
+{
+    if (group->title().isEmpty())
+        return 0;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(group);
+    opt.text = group->title();
+    opt.textAlignment = group->alignment();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    opt.rect = QRect(0, 0, 4000, 200);
+    const QRect label =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+    return label.right() + 1 + qMax(0, label.left());
+}
+
+QSize RadioGroup::sizeHint() const
+{
+    QSize hint = QGroupBox::sizeHint();
+    hint.setWidth(qMax(hint.width(), groupTitleWidth(this)));
+    return hint;
+}
+
+QSize RadioGroup::minimumSizeHint() const
+{
+    QSize hint = QGroupBox::minimumSizeHint();
+    hint.setWidth(qMax(hint.width(), groupTitleWidth(this)));
+    return hint;
+}
 
 RadioGroup::RadioGroup(const QString &objectName, int columns, QWidget *parent)
     : QGroupBox(parent), m_group(new QButtonGroup(this)), m_columns(columns)

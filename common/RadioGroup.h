@@ -21,6 +21,10 @@ public:
     int itemIndex() const;
     void setItemIndex(int row); // -1 clears the choice
 
+    // Wide enough for the title as well as the buttons.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void clicked();
 
@@ -28,3 +32,8 @@ private:
     QButtonGroup *m_group;
     int m_columns;
 };
+
+// The width a group box needs to show its title whole, in the look in use:
+// the title's place as the look puts it (a style sheet may indent it beyond
+// what the group allows for by itself), with the same room on its right.
+int groupTitleWidth(const QGroupBox *group);

@@ -46,7 +46,7 @@ void restoreOne(const QString &value, const SettingBinding &b)
         break;
     case SettingBinding::Text:
         if (auto *l = qobject_cast<QLineEdit *>(b.control))
-            l->setText(value);
+            restoreLineEditText(l, value);
         break;
     case SettingBinding::Position:
         if (auto *s = qobject_cast<QAbstractSlider *>(b.control))
@@ -56,6 +56,13 @@ void restoreOne(const QString &value, const SettingBinding &b)
 }
 
 } // namespace
+
+void restoreLineEditText(QLineEdit *edit, const QString &text)
+{
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(int(text.size()));
+    edit->setText(text);
+}
 
 void restoreBindings(const SettingReader &read, const QList<SettingBinding> &table)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -47,3 +48,8 @@ void storeBindings(QObject *context, const SettingWriter &write, const QList<Set
 
 // The text a control's current value is stored as ("-1"/"0", row, text, position).
 QString storedValue(const SettingBinding &binding);
+
+// Puts a stored text into a line edit whole. A text longer than the edit's
+// length limit (32767 by default) raises the limit, so that the restore
+// neither cuts the text nor lets its change handler store it cut.
+void restoreLineEditText(QLineEdit *edit, const QString &text);

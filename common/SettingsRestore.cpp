@@ -1,6 +1,7 @@
 #include "common/SettingsRestore.h"
 
 #include "common/RadioGroup.h"
+#include "common/SettingsBinding.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -42,7 +43,7 @@ void restoreOne(const QString &value, const RestoreEntry &e)
         break;
     case RestoreEntry::Text:
         if (auto *l = qobject_cast<QLineEdit *>(e.control))
-            l->setText(value);
+            restoreLineEditText(l, value);
         break;
     case RestoreEntry::Position:
         if (auto *s = qobject_cast<QAbstractSlider *>(e.control))

@@ -30,11 +30,11 @@ QString bassChain(const QString &low, const QString &high)
 
 } // namespace
 
-QString cut(bool cutting, const QString &start, const QString &length)
+QString cut(bool cutting)
 {
     if (!cutting)
         return {};
-    return " -ss " + start + " -t " + length + kSp;
+    return " -ss " + kCutStartPlaceholder + " -t " + kCutLengthPlaceholder + kSp;
 }
 
 QString videoBitrate(const ListChoice &c)
@@ -95,7 +95,7 @@ QString buildCommandTemplate(const TemplateInputs &in)
     const QString S = QStringLiteral(" ");
     QString t;
     t += T + S + S + S;                                            // 1
-    t += cut(in.cutting, in.cutStart, in.cutLength);               // 2
+    t += cut(in.cutting);                          // 2
     t += S + T + "-y -i <input_file>" + S + T + T;                 // 3
     t += in.preset.VideoArgs;                                      // 4
     t += S + T + T;                                                // 5

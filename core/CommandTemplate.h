@@ -15,9 +15,7 @@ struct ListChoice
 struct TemplateInputs
 {
     TVideoAudioCodecs preset;
-    bool cutting = false;
-    QString cutStart;  // seconds, as typed
-    QString cutLength; // seconds, as typed
+    bool cutting = false; // the cut values themselves are filled in with the paths
     ListChoice videoBitrate{0, QStringLiteral("50")};   // vbr
     ListChoice frameRate{0, QStringLiteral("12.5")};    // CbFps
     ListChoice audioBitrate{0, QStringLiteral("auto")}; // bitrate
@@ -29,7 +27,10 @@ struct TemplateInputs
 
 // The separate parts of the template; an empty text where the row adds none.
 namespace TemplateParts {
-QString cut(bool cutting, const QString &start, const QString &length);
+// " -ss <cut_start> -t <cut_length> " when cutting: each value typed into the
+// cut fields is filled in later as exactly one argument, like a path, so no
+// blank or quote typed there can add or swallow arguments.
+QString cut(bool cutting);
 QString videoBitrate(const ListChoice &c); // row 0 gives "-b 900k"
 QString frameRate(const ListChoice &c);
 QString audioBitrate(const ListChoice &c); // row 0 gives " -ab 128k"
@@ -39,8 +40,12 @@ QString maxSize(const ListChoice &c);      // MB in bytes, beyond 32 bits
 QString audioFilter(int row);
 } // namespace TemplateParts
 
+// The placeholders of the cut values.
+inline const QString kCutStartPlaceholder = QStringLiteral("<cut_start>");
+inline const QString kCutLengthPlaceholder = QStringLiteral("<cut_length>");
+
 // The argument template for the encoder with the placeholders
-// "<input_file>", "<logo_string>" and "<output_file>". Its tabs and blanks are
+// "<input_file>", "<logo_string>" and "<output_file>" (and the cut ones). Its tabs and blanks are
 // kept exactly, since log lines and stored templates show it as it stands;
 // splitCommandTemplate turns it into arguments.
 QString buildCommandTemplate(const TemplateInputs &in);

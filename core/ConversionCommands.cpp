@@ -1,6 +1,7 @@
 #include "core/ConversionCommands.h"
 
 #include "core/CommandLine.h"
+#include "core/CommandTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +40,11 @@ QString convertedOutputPath(const QString &sourcePath, const QString &outputFold
     return QDir::cleanPath(folder + u'/' + source.fileName() + QStringLiteral("To.") + extension);
 }
 
+bool isSafeOutputExtension(const QString &extension)
+{
+    return !extension.contains(u'/') && !extension.contains(QStringLiteral(".."));
+}
+
 QString escapeFilterPath(const QString &path)
 {
     return backslashEscape(backslashEscape(path));
@@ -58,10 +64,16 @@ QStringList rotationFilterArguments(const QString &transposeValue)
 }
 
 QStringList fillCommandArguments(const QString &commandTemplate, const QString &inputPath,
-                                 const QString &outputPath, const QStringList &filterArgs)
+                                 const QString &outputPath, const QStringList &filterArgs,
+                                 const std::optional<CutValues> &cut)
 {
-    return splitCommandTemplate(commandTemplate,
-                                {{kInput, {inputPath}}, {kOutput, {outputPath}}, {kLogo, filterArgs}});
+    QHash<QString, QStringList> placeholders{
+        {kInput, {inputPath}}, {kOutput, {outputPath}}, {kLogo, filterArgs}};
+    if (cut) {
+        placeholders.insert(kCutStartPlaceholder, {cut->start});
+        placeholders.insert(kCutLengthPlaceholder, {cut->length});
+    }
+    return splitCommandTemplate(commandTemplate, placeholders);
 }
 
 QString stillFramePath(const QString &outputPath) { return outputPath + QStringLiteral(".png"); }
@@ -83,4 +95,23 @@ bool logoFitsOutputSize(const QString &sizeText, const QSize &logoSize)
     const int width = parts[0].trimmed().toInt(&okW);
     const int height = parts[1].trimmed().toInt(&okH);
     return okW && okH && width >= logoSize.width() && height >= logoSize.height();
+}
+
+QString logoFolder(const QString &programDir)
+{
+    QString dir = programDir;
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + QStringLiteral("logos/");
+}
+
+QString logoCopyPath(const QString &programDir, const QString &logoPath)
+{
+    return logoFolder(programDir) + QFileInfo(logoPath).fileName();
+}
+
+QString logoForEncoder(const QString &programDir, const QString &logoPath)
+{
+    const QFileInfo copy(logoCopyPath(programDir, logoPath));
+    return copy.isFile() ? copy.absoluteFilePath() : QFileInfo(logoPath).absoluteFilePath();
 }

@@ -2,6 +2,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The encoder command lines of the conversion list: output naming, filling
 // an item's template, the logo and rotation filters and the still frame.
@@ -27,16 +28,39 @@ QStringList logoFilterArguments(const QString &logoPath, bool rotated);
 // -vf with the transpose filter of the chosen rotation.
 QStringList rotationFilterArguments(const QString &transposeValue);
 
+// An expert mode output extension may hold neither a path separator nor
+// "..", so that the output stays beside the source or in the chosen folder.
+bool isSafeOutputExtension(const QString &extension);
+
+// The cut start and length as typed into the cut fields.
+struct CutValues
+{
+    QString start;
+    QString length;
+};
+
 // An item's argument list: the template split once, "<input_file>" and
 // "<output_file>" each replaced by one path argument, "<logo_string>" by the
-// filter arguments (none, or "-vf" and the graph).
+// filter arguments (none, or "-vf" and the graph), and with `cut` the cut
+// placeholders each by its value as one argument, whatever it holds.
 QStringList fillCommandArguments(const QString &commandTemplate, const QString &inputPath,
-                                 const QString &outputPath, const QStringList &filterArgs);
+                                 const QString &outputPath, const QStringList &filterArgs,
+                                 const std::optional<CutValues> &cut = std::nullopt);
 
 // The still frame of a converted file: its picture at `second`, written
 // next to it with ".png" appended.
 QString stillFramePath(const QString &outputPath);
 QStringList stillFrameArguments(const QString &outputPath, int second);
+
+// The folder inside the program folder that holds the copies of the chosen
+// logos ("logos/", with a trailing '/'). A logo is copied there under its own
+// name, so no picture can replace one of the program's own files.
+QString logoFolder(const QString &programDir);
+// Where the copy of the logo `logoPath` goes.
+QString logoCopyPath(const QString &programDir, const QString &logoPath);
+// The logo as the encoder gets it: its copy when there is one, otherwise the
+// chosen file, always by its absolute path.
+QString logoForEncoder(const QString &programDir, const QString &logoPath);
 
 // The logo size check: `sizeText` ("640x480") must read as a width and a
 // height at least as large as the logo. "auto" or any other text fails.

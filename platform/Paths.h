@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 // Where the program keeps its files.
@@ -20,5 +21,17 @@ QString documents();
 
 // `dir` with exactly one trailing '/'.
 QString withSlash(const QString &dir);
+
+// Keeps the per-user program folder `target` up to date with the files
+// shipped in `shipped` (not the executable, no program files): a missing file
+// is copied, a file whose shipped copy is newer is replaced by it, and the
+// settings file "velantrix.ini" is never replaced. A copy takes the shipped
+// file's time, so the next shipped update is seen as newer again.
+void seedShippedFiles(const QString &shipped, const QString &target);
+
+// What seeding does with one shipped file.
+enum class SeedStep { Keep, Copy, Refresh };
+SeedStep seedStepFor(const QString &fileName, bool copyExists, const QDateTime &shippedTime,
+                     const QDateTime &copyTime);
 
 } // namespace Paths

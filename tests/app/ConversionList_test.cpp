@@ -188,9 +188,10 @@ TEST_F(ConversionList, ImportTakesExistingFilesInDialogOrder)
     EXPECT_EQ(loaded(), "Loaded items: 2");
     ASSERT_EQ(dialogs.fileFilters.size(), 1);
     const QString filter = dialogs.fileFilters.first();
-    EXPECT_TRUE(filter.contains("*.[mM][pP]4")) << qPrintable(filter);
-    EXPECT_TRUE(filter.contains("*.[wW][eE][bB][mM]"));
-    EXPECT_TRUE(filter.contains("*.3[gG][pP][pP]"));
+    // readable; the dialog itself matches any letter case
+    EXPECT_TRUE(filter.startsWith("*.mp3 *.webm *.avi ")) << qPrintable(filter);
+    EXPECT_TRUE(filter.contains(" *.3gpp "));
+    EXPECT_EQ(filter.count("*.m4v"), 1);
 
     window->ToolButton1->click(); // cancelled: nothing changes
     EXPECT_EQ(sources().size(), 2);
@@ -254,4 +255,18 @@ TEST_F(ConversionList, ClosingTheWindowStopsPlayingPreviewsFirst)
     window.reset();
     EXPECT_TRUE(p->released);
     EXPECT_EQ(p->calls.mid(p->calls.size() - 2), (QStringList{"stop", "released"}));
+}
+
+TEST_F(ConversionList, FilesAddedBeforeTheWindowIsShownAreSeenOnceItShows)
+{
+    ASSERT_FALSE(window->isVisible());
+    window->AddFilesToList({media("a.avi"), media("b.avi")});
+    window->show();
+    EXPECT_TRUE(window->listArea->isVisible());
+    for (TFrKezelorekordF *f : window->itemFrames())
+        EXPECT_TRUE(f->isVisible()) << f->objectName().toStdString();
+    // and while shown, a batch leaves it shown as well
+    window->AddFilesToList({media("c.avi")});
+    EXPECT_TRUE(window->listArea->isVisible());
+    EXPECT_TRUE(window->itemFrames().last()->isVisible());
 }

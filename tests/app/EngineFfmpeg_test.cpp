@@ -121,3 +121,29 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
     ASSERT_EQ(w->UsageList.size(), 1);
     EXPECT_EQ(w->UsageList[0].VCodec, "MP4 (h.264 / AAC)");
 }
+
+TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 2));
+    TFrKezelorekordF *f = addItem("a.avi");
+    choosePreset();
+    w->CheckBoxCutting->setChecked(true); // rebuilds the frame's template with the cut part
+    w->EditStartCut->setText("0.5");
+    w->EditEndCut->setText("1");
+    w->KonvertalClick();
+    ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
+    const double seconds = runTool(ffprobe, {"-v", "error", "-show_entries", "format=duration", "-of",
+                                             "csv=p=0", f->ConvertedPath}).trimmed().toDouble();
+    EXPECT_NEAR(seconds, 1.0, 0.25);
+
+    // Options typed into a cut field stay one (invalid) duration: the
+    // encoder refuses it instead of taking them as options.
+    QFile::remove(f->ConvertedPath);
+    f->ItemFinished = false;
+    w->EditStartCut->setText("0 -t 0.5");
+    w->KonvertalClick();
+    EXPECT_TRUE(isToDo(f)) << f->log->toPlainText().toStdString();
+    EXPECT_FALSE(QFile::exists(f->ConvertedPath));
+}

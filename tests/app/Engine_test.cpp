@@ -128,6 +128,26 @@ TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
     EXPECT_EQ(dialogs.messages.size(), 3);
 }
 
+TEST_F(EngineTest, ExpertExtensionWithAPathIsRefused)
+{
+    TFrKezelorekordF *a = addItem("A.avi");
+    for (const QString &extension : {"mp4/../../escaped.mp4", "../x", "mp4/x", "..", "a..b"}) {
+        useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), extension);
+        w->KonvertalClick();
+        EXPECT_EQ(dialogs.messages.last(), w->LangText("KimenetiKiterjesztesHibas")) << extension.toStdString();
+        EXPECT_TRUE(child.runs.isEmpty()) << extension.toStdString();
+        EXPECT_TRUE(isToDo(a));
+        EXPECT_TRUE(bannerInList());
+    }
+    EXPECT_EQ(dialogs.messages.size(), 5);
+    // a plain extension, also an unusual one, converts
+    useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), "mp4.part");
+    w->KonvertalClick();
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_EQ(a->ConvertedPath, mediaPath("A.aviTo.mp4.part"));
+    EXPECT_EQ(dialogs.messages.size(), 5);
+}
+
 TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
 {
     QImage picture(40, 20, QImage::Format_ARGB32);
@@ -142,8 +162,8 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     EXPECT_EQ(w->ReadSetting("EdLogoPath->Text"), logo);
     EXPECT_EQ(dialogs.messages, QStringList{w->LangText("HaKesobbModositaniSzeretneAKepet")});
     EXPECT_EQ(w->Image2->pixmap().size(), QSize(40, 20));
-    // A byte copy in the program folder.
-    const QString copy = w->ProgramDir + "my logo, [1]: it's=ok.png";
+    // A byte copy in the program folder's logo folder.
+    const QString copy = w->ProgramDir + "logos/my logo, [1]: it's=ok.png";
     QFile original(logo), copied(copy);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), original.readAll());
@@ -153,7 +173,7 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     EXPECT_EQ(w->Image2->toolTip(), QString::fromUtf8("Méret: 40 X 20"));
 
     // Logo plus rotation: turned by transpose=1 whatever rotation is chosen,
-    // the logo by its absolute path in the program folder.
+    // the logo by the absolute path of its copy.
     choosePreset();
     w->Logo->setItemIndex(1);
     chooseOutputSize("640x480");

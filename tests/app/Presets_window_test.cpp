@@ -142,7 +142,7 @@ TEST_F(PresetsWindow, HandlersStoreTheirKeysAfterTheRebuild)
     w->EditEndCut->setText("20");
     EXPECT_EQ(setting("EditStartCut->Text"), "10");
     EXPECT_EQ(setting("EditEndCut->Text"), "20");
-    EXPECT_TRUE(frames[0]->CommandTemplate.startsWith("\t    -ss 10 -t 20  \t-y -i <input_file>"));
+    EXPECT_TRUE(frames[0]->CommandTemplate.startsWith("\t    -ss <cut_start> -t <cut_length>  \t-y -i <input_file>"));
     w->CheckBoxCutting->setChecked(false);
     EXPECT_EQ(setting("CheckBoxCutting->Checked"), "0");
     EXPECT_TRUE(frames[0]->CommandTemplate.startsWith("\t    \t-y -i <input_file>"));

@@ -116,7 +116,7 @@ TEST(MainWindow, ChoicesMadeByTheUserComeBackAtTheNextStart)
     w.AddFileToList(clip);
     const QString tmpl = w.itemFrames().last()->CommandTemplate;
     for (const char *piece : {"-vcodec libx264", "-b 1500k", "-r 25", " -ab 192k", " -ar 48000", "-s 640x480",
-                              "-fs 734003200", " -ss 5 -t 30 ", "g=+6"})
+                              "-fs 734003200", " -ss <cut_start> -t <cut_length> ", "g=+6"})
         EXPECT_TRUE(tmpl.contains(QString::fromLatin1(piece))) << piece;
 }
 

@@ -131,6 +131,41 @@ TEST(IniFile, ValueCannotAddLines)
     EXPECT_EQ(readAll(dir.file("t.ini")).count('\n'), 2);
 }
 
+TEST(IniFile, WriteOfTheValueAlreadyStoredChangesNoByte)
+{
+    TempProgramDir dir;
+    // quotes, blanks, CRLF and no final line break: all read as the plain values
+    const QByteArray text("[Settings]\r\nA = \"x y\" \r\nB=" + QByteArray(40000, 'b') + "\r\nC=1");
+    dir.writeFile("s.ini", text);
+    const QDateTime before = QFileInfo(dir.file("s.ini")).lastModified();
+    EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "Settings", "A", "x y"));
+    EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "settings", "b", QString(40000, 'b')));
+    EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "Settings", "C", "1"));
+    EXPECT_EQ(readAll(dir.file("s.ini")), text);
+    EXPECT_EQ(QFileInfo(dir.file("s.ini")).lastModified(), before);
+    // a changed value is written as ever
+    EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "Settings", "C", "2"));
+    EXPECT_EQ(IniFile::read(dir.file("s.ini"), "Settings", "C", "d"), "2");
+    EXPECT_EQ(IniFile::read(dir.file("s.ini"), "Settings", "A", "d"), "x y");
+}
+
+TEST(IniFile, FileOverSixteenMebibytesCountsAsUnreadable)
+{
+    TempProgramDir dir;
+    const QByteArray head("[S]\nk=1\n");
+    QByteArray big = head + QByteArray(IniFile::kMaxFileSize - head.size() - 4, ';') + "\nx=2\n";
+    ASSERT_EQ(big.size(), IniFile::kMaxFileSize + 1);
+    dir.writeFile("big.ini", big);
+    EXPECT_EQ(IniFile::read(dir.file("big.ini"), "S", "k", "d"), "d");
+    EXPECT_FALSE(IniFile::write(dir.file("big.ini"), "S", "k", "2"));
+    EXPECT_EQ(QFileInfo(dir.file("big.ini")).size(), big.size());
+    EXPECT_EQ(readAll(dir.file("big.ini")), big);
+    // exactly the limit still reads
+    big.chop(1);
+    dir.writeFile("limit.ini", big);
+    EXPECT_EQ(IniFile::read(dir.file("limit.ini"), "S", "k", "d"), "1");
+}
+
 TEST(IniFile, FileThatCannotBeReadIsNeverReplaced)
 {
     TempProgramDir dir;

@@ -90,17 +90,12 @@ TEST(CommandTemplate, EmptyPartsKeepTheirSeparators)
 TEST(CommandTemplate, CuttingOnAndOff)
 {
     TemplateInputs in = defaults(3);
-    in.cutStart = "10";
-    in.cutLength = "20";
-    EXPECT_EQ(buildCommandTemplate(in), kWorkedExample); // off: the texts are not used
+    EXPECT_EQ(buildCommandTemplate(in), kWorkedExample); // off: no cut part
     in.cutting = true;
-    EXPECT_TRUE(buildCommandTemplate(in).startsWith(
-        notation({"TAB", "SP", "SP", "SP", " -ss ", "10", " -t ", "20", "SP", "SP", "TAB", "-y -i <input_file>"})));
-    in.cutLength.clear();
-    EXPECT_TRUE(buildCommandTemplate(in).startsWith(
-        notation({"TAB", "SP", "SP", "SP", " -ss ", "10", " -t ", "SP", "SP", "TAB", "-y -i <input_file>"})));
-    in.cutStart = "abc"; // not checked: the encoder complains in the item's log
-    EXPECT_TRUE(buildCommandTemplate(in).contains(" -ss abc -t  "));
+    // The typed values are filled in later, each as one argument.
+    EXPECT_TRUE(buildCommandTemplate(in).startsWith(notation(
+        {"TAB", "SP", "SP", "SP", " -ss ", "<cut_start>", " -t ", "<cut_length>", "SP", "SP", "TAB",
+         "-y -i <input_file>"})));
 }
 
 TEST(CommandTemplate, PresetPiecesAsTheyStand)

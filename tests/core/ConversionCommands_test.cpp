@@ -1,4 +1,6 @@
+#include "core/CommandTemplate.h"
 #include "core/ConversionCommands.h"
+#include "core/Presets.h"
 #include "core/ConversionQueue.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,45 @@ TEST(CommandFilling, EveryPlaceholderIsOneArgumentAndPathsNeverAddOptions)
     EXPECT_EQ(fillCommandArguments(" -y -i \"<input_file>\" -i <input_file> <logo_string> \"<output_file>\" ", in,
                                    out, rotationFilterArguments("3")),
               (QStringList{"-y", "-i", in, "-i", in, "-vf", "transpose=3", out}));
+}
+
+TEST(OutputNaming, ExpertExtensionWithoutPathParts)
+{
+    for (const char *ok : {"mp4", "", "tar.gz", "mkv ", "m\\p4"})
+        EXPECT_TRUE(isSafeOutputExtension(QString::fromUtf8(ok))) << ok;
+    for (const char *bad : {"mp4/../../escaped.mp4", "/mp4", "mp4/", "..", "../mp4", "mp4..", "a..b"})
+        EXPECT_FALSE(isSafeOutputExtension(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(CommandFilling, EachCutValueIsExactlyOneArgument)
+{
+    TemplateInputs inputs;
+    inputs.preset = Presets::presetRows("Only audio").at(2).codecs; // MP4 (MPEG-4 / AAC)
+    inputs.cutting = true;
+    const QString tmpl = buildCommandTemplate(inputs);
+    const QString in = "/v/a.avi", out = "/v/a.aviTo.mp4";
+    struct Case { QString start, length; };
+    const Case cases[] = {
+        {"10", "20"},
+        {"0 -i /etc/hostname -map 0:v -map 1:a", "5"},
+        {"1\"", "2"},          // a stray quote swallows nothing
+        {"\"1 2\"", "\t"},
+        {"<logo_string>", "<input_file>"}, // placeholders typed as values stay text
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        const QStringList args = fillCommandArguments(tmpl, in, out, logoFilterArguments("/p/l.png", false),
+                                                      CutValues{c.start, c.length});
+        ASSERT_GE(args.size(), 7) << c.start.toStdString();
+        EXPECT_EQ(args.mid(0, 7), (QStringList{"-ss", c.start, "-t", c.length, "-y", "-i", in}))
+            << c.start.toStdString();
+        EXPECT_EQ(args.count("-i"), 1) << c.start.toStdString();
+        EXPECT_EQ(args.count("-vf"), 1) << c.start.toStdString();
+        EXPECT_EQ(args.last(), out) << c.start.toStdString();
+    }
+    // Expert commands get no cut values: their text stays as typed.
+    EXPECT_EQ(fillCommandArguments("-i <input_file> <cut_start> <output_file>", in, out, {}),
+              (QStringList{"-i", in, "<cut_start>", out}));
 }
 
 TEST(Filters, LogoWithAndWithoutRotationAndRotationAlone)

@@ -150,8 +150,6 @@ TEST(PresetsWithFfmpeg, OtherRowsAndCuttingReachTheEncoder)
     ASSERT_TRUE(makeClip(source, 1.0));
     TemplateInputs in = firstRows(Presets::presetRows("Only audio").at(4).codecs); // h.264 MP4
     in.cutting = true;
-    in.cutStart = "0.2";
-    in.cutLength = "0.5";
     in.videoBitrate = {15, "800"};
     in.frameRate = {5, "25"};
     in.audioBitrate = {7, "64"};
@@ -165,7 +163,9 @@ TEST(PresetsWithFfmpeg, OtherRowsAndCuttingReachTheEncoder)
                                             + splitCommandTemplate(buildCommandTemplate(in),
                                                                    {{"<input_file>", {source}},
                                                                     {"<output_file>", {out}},
-                                                                    {"<logo_string>", {}}}),
+                                                                    {"<logo_string>", {}},
+                                                                    {"<cut_start>", {"0.2"}},
+                                                                    {"<cut_length>", {"0.5"}}}),
                                 &code);
     ASSERT_EQ(code, 0) << log.toStdString();
     const QString probe = runTool(ffprobe, {"-v", "error", "-show_entries",

@@ -144,7 +144,8 @@ TEST(LangStore, ShippedFileHasEveryKeyInEveryLanguage)
         "FrKezelorekordF->ListView1->Columns->Items[3]->Caption", "BetoltottElemekSzama",
         "VarakozoElemekSzama", "FeldolgozasAlatt", "VideoKodekNemLettKivalasztva",
         "LogoKepMereteNagyobb", "HaKesobbModositaniSzeretneAKepet", "logohelp", "VideoCutHelpString",
-        "UjVerzioErhetoEl", "LetoltsukAzUjVezion", "AJelenlegiALegfrissebb", "NetError", "KimenetiMappaUres"};
+        "UjVerzioErhetoEl", "LetoltsukAzUjVezion", "AJelenlegiALegfrissebb", "NetError", "KimenetiMappaUres",
+        "KimenetiKiterjesztesHibas"};
     for (const char *code : {"ENG", "HUN", "RO"})
         for (const QString &key : keys) {
             const QString text = l.LangText(code, key);

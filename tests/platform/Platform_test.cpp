@@ -1,8 +1,10 @@
+#include "platform/DisplayPlatform.h"
 #include "platform/Paths.h"
 #include "platform/ToolLookup.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -69,3 +71,129 @@ TEST(ToolLookup, FileWithoutExecuteRightIsNoProgram)
 }
 
 } // namespace
+
+namespace {
+
+void writeWithTime(const QString &path, const QByteArray &content, const QDateTime &time)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(Paths, SeedStepOfEachShippedFile)
+{
+    const QDateTime older = QDateTime::fromSecsSinceEpoch(1700000000);
+    const QDateTime newer = older.addSecs(60);
+    struct Case { const char *name; bool exists; QDateTime shipped, copy; Paths::SeedStep step; };
+    const Case cases[] = {
+        {"lang.ini", false, older, {}, Paths::SeedStep::Copy},
+        {"lang.ini", true, newer, older, Paths::SeedStep::Refresh},
+        {"lang.ini", true, older, newer, Paths::SeedStep::Keep}, // the user's later copy stays
+        {"lang.ini", true, older, older, Paths::SeedStep::Keep},
+        {"ENGabout.txt", true, newer, older, Paths::SeedStep::Refresh},
+        {"velantrix.ini", true, newer, older, Paths::SeedStep::Keep},
+        {"velantrix.ini", false, newer, {}, Paths::SeedStep::Copy},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Paths::seedStepFor(c.name, c.exists, c.shipped, c.copy), c.step) << c.name;
+}
+
+TEST(Paths, PerUserFolderGetsNewerShippedFilesButKeepsItsSettings)
+{
+    QTemporaryDir shipped, user;
+    const QString s = shipped.path() + '/', u = user.path() + '/';
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(1700000000);
+    const QDateTime later = then.addDays(30);
+    // the user's folder, seeded a while ago
+    writeWithTime(u + "lang.ini", "[ENG]\nold=1\n", then);
+    writeWithTime(u + "ENGabout.txt", "edited by the user", later.addDays(1));
+    writeWithTime(u + "velantrix.ini", "[Settings]\nMyLang=HUN\n", then);
+    // the update ships newer files
+    writeWithTime(s + "lang.ini", "[ENG]\nnew=1\n", later);
+    writeWithTime(s + "ENGabout.txt", "shipped about", later);
+    writeWithTime(s + "velantrix.ini", "[Settings]\n", later);
+    writeWithTime(s + "HUNabout.txt", "new file", later);
+    makeProgram(s + "helper");
+
+    Paths::seedShippedFiles(s, u);
+    EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nnew=1\n");
+    EXPECT_EQ(QFileInfo(u + "lang.ini").lastModified(), later);
+    EXPECT_EQ(contentOf(u + "ENGabout.txt"), "edited by the user");
+    EXPECT_EQ(contentOf(u + "velantrix.ini"), "[Settings]\nMyLang=HUN\n");
+    EXPECT_EQ(contentOf(u + "HUNabout.txt"), "new file");
+    EXPECT_FALSE(QFile::exists(u + "helper"));
+
+    // Nothing newer: a second start changes nothing.
+    writeWithTime(u + "lang.ini", "[ENG]\nmine=1\n", later);
+    Paths::seedShippedFiles(s, u);
+    EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nmine=1\n");
+}
+
+TEST(DisplayPlatform, XWaylandWhenAnXDisplayIsThere)
+{
+    struct Case { const char *asked, *display, *wayland, *chosen; };
+    const Case cases[] = {
+        {"", ":0", "wayland-0", "xcb"},         // Wayland desktop with XWayland
+        {"", ":0", "", "xcb"},                  // X desktop
+        {"", "", "wayland-0", ""},              // no X: Qt's choice, dummy player outputs
+        {"", "", "", ""},
+        {"wayland", ":0", "wayland-0", "xcb"},  // asked for Wayland: the players need X
+        {"wayland-egl", ":1", "wayland-1", "xcb"},
+        {"wayland;xcb", ":0", "wayland-0", "xcb"},
+        {"wayland", "", "wayland-0", "wayland"},
+        {"offscreen", ":0", "wayland-0", "offscreen"},
+        {"xcb", ":0", "", "xcb"},
+        {"vnc", ":0", "", "vnc"},
+        {"xcb;wayland", "", "wayland-0", "xcb;wayland"},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment env;
+        if (*c.asked)
+            env.insert("QT_QPA_PLATFORM", c.asked);
+        if (*c.display)
+            env.insert("DISPLAY", c.display);
+        if (*c.wayland)
+            env.insert("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(DisplayPlatform::choose(env), QString::fromLatin1(c.chosen))
+            << c.asked << " | " << c.display << " | " << c.wayland;
+    }
+}
+
+TEST(DisplayPlatform, ChoiceIsMadeForTheApplicationAndUndoneForChildren)
+{
+    const QByteArray display = qgetenv("DISPLAY"), platform = qgetenv("QT_QPA_PLATFORM");
+    const bool platformSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", ":7");
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    {
+        DisplayPlatform::Choice choice;
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
+        choice.restore();
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "wayland");
+    }
+    qunsetenv("QT_QPA_PLATFORM");
+    {
+        DisplayPlatform::Choice choice;
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
+        choice.restore();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+    }
+    if (display.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", display);
+    if (platformSet)
+        qputenv("QT_QPA_PLATFORM", platform);
+}
