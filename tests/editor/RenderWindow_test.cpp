@@ -67,7 +67,7 @@ TEST_F(RenderWindow, SoundTrackChoiceKeepsTheLastExistingFileAndDeleteClearsIt)
     editor.Button1->click();
     EXPECT_EQ(editor.RenderJobs->SoundTrackPath, b);
     EXPECT_EQ(editor.LabelNewSoundTrack->text(), b);
-    EXPECT_TRUE(boxes.fileFilters.last().contains("*.[mM][pP]3"));
+    EXPECT_TRUE(boxes.fileFilters.last().contains("*.mp3"));
     boxes.fileAnswers.push_back({dir.file("gone.mp3")});
     editor.Button1->click();
     EXPECT_EQ(editor.RenderJobs->SoundTrackPath, b);
@@ -102,8 +102,7 @@ TEST_F(RenderWindow, AddImageMakesASourceRowAndWritesTheMemo)
         disabledDuring = !editor.SpeedButton1->isEnabled() && !editor.ToolButton25->isEnabled();
     };
     QCoro::waitFor(editor.ToolButton25Click());
-    EXPECT_EQ(boxes.fileFilters.last(), "*.jpg;*.jpeg;*.bmp;*.png (*.[jJ][pP][gG] *.[jJ][pP][eE][gG] "
-                                        "*.[bB][mM][pP] *.[pP][nN][gG])");
+    EXPECT_EQ(boxes.fileFilters.last(), qtFileFilter(QStringLiteral("*.jpg;*.jpeg;*.bmp;*.png")));
     EXPECT_TRUE(disabledDuring);
     EXPECT_TRUE(editor.SpeedButton1->isEnabled());
     ASSERT_EQ(editor.ListView2->topLevelItemCount(), 1);
