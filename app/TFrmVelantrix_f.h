@@ -116,6 +116,8 @@ public:
     std::function<void()> encoderStopHook;  // default: terminateEncoder()
     std::function<void()> quitHook;         // default: QApplication::quit()
     void ToolButton4Click();          // exit
+    // Set by main.cpp: show the camera recorder and the camera cable, modeless.
+    std::function<void()> camRecorderShow, camCableShow;
 
 public slots:
     // tool bar and menu

@@ -5,10 +5,20 @@
 #include "core/TFormOsszehasonlitF.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
+#include "tools/TFormCamCableF.h"
+#include "tools/TFormCamF.h"
 
 #include <exception>
 
 namespace {
+
+// Shows a window beside the main one; an open one only comes forward.
+void showModeless(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 // Brings the program up and runs its one message loop.
 void runProgram(Application &app)
@@ -25,6 +35,10 @@ void runProgram(Application &app)
     TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
     // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
     // FormEditorSetupF, and last the hidden Main_f.
+    auto *formCamF = new TFormCamF(mainWindow, &mainWindow);                // FormCamF
+    auto *formCamCableF = new TFormCamCableF(mainWindow, &mainWindow);      // FormCamCableF
+    mainWindow.camRecorderShow = [formCamF] { showModeless(formCamF); };
+    mainWindow.camCableShow = [formCamCableF] { showModeless(formCamCableF); };
 
     mainWindow.show();
     app.exec();
