@@ -1,0 +1,106 @@
+// The cable's auto-hide on a real X server: a camera recording streamed to
+// it over RTP draws into its panel, and the pointer moved with QCursor
+// drives the mouse handlers through the library's video window.
+#include "tools/TFormCamCableF.h"
+#include "tools/TFormCamF.h"
+
+#include "common/PlayerPanel.h"
+#include "common/RadioGroup.h"
+#include "support/FakeHost.h"
+#include "support/TestSupport.h"
+#include "support/VlcPlayerChecks.h"
+#include "tools/CameraWidgets.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <QWindow>
+
+namespace {
+
+quint16 freeEvenUdpPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QUdpSocket probe;
+        if (!probe.bind(QHostAddress::LocalHost, 0))
+            continue;
+        const quint16 port = probe.localPort() & ~quint16(1);
+        probe.close();
+        QUdpSocket a, b;
+        if (port >= 1024 && a.bind(QHostAddress::LocalHost, port) && b.bind(QHostAddress::LocalHost, port + 1))
+            return port;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    FakeHost host(dir.path());
+    const QString clip = dir.file("camera.mp4");
+    ASSERT_TRUE(makeClip(clip, 2, "320x240"));
+    QDir().mkpath(dir.path() + "rec");
+    host.settings.WriteSetting("EditCamDir->Text", dir.path() + "rec");
+    const quint16 port = freeEvenUdpPort();
+    ASSERT_NE(port, 0);
+
+    QCursor::setPos(1270, 790); // away from the window
+    TFormCamCableF cable(host);
+    cable.move(100, 100);
+    cable.show();
+    ASSERT_TRUE(waitFor([&] { return cable.isVisible() && cable.windowHandle()->isExposed(); }));
+    cable.EditLocalIp->setText("127.0.0.1");
+    cable.EditLocalPort->setText(QString::number(port));
+    cable.ToolButton1->click();
+    ASSERT_NE(cable.CablePlayer(), nullptr);
+
+    TFormCamF camera(host);
+    camera.testSource = MediaSource::file(clip);
+    camera.testSourceOptions = QStringList() << ":input-repeat=65535";
+    camera.EditRemoteIp->setText("127.0.0.1");
+    camera.EditRemotePort->setText(QString::number(port));
+    camera.RadioGroupRecordMode->setItemIndex(0);
+    camera.ToolButton4->click();
+    const QString png = dir.file("cable.png");
+    ASSERT_TRUE(waitFor([&] { return cable.CablePlayer()->snapshot(png) == 0; }, 20000));
+
+    // no mouse activity: hidden and frameless from the seventh tick
+    ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }, 6000));
+    EXPECT_TRUE(cable.JvRollOut1->isHidden());
+    EXPECT_FALSE(cable.bordered());
+    EXPECT_TRUE(cable.isVisible());
+    const int changes = cable.flagChanges();
+    EXPECT_EQ(changes, 1);
+    // a window with new flags may have a new native panel: the player follows
+    EXPECT_EQ(cable.Panel2->boundWindow(), cable.Panel2->winId());
+
+    // the pointer over the video: the count starts again and the controls return
+    const QPoint centre = cable.Panel2->mapToGlobal(cable.Panel2->rect().center());
+    QCursor::setPos(centre);
+    ASSERT_TRUE(waitFor([&] { return !cable.Panel1->isHidden(); }, 3000));
+    EXPECT_TRUE(cable.bordered());
+    EXPECT_LT(cable.IdleTicks, 3);
+
+    // moving over the video keeps resetting it
+    for (int step = 0; step < 8; ++step) {
+        QCursor::setPos(cable.Panel2->mapToGlobal(cable.Panel2->rect().center()) + QPoint(step % 2 ? 5 : -5, 0));
+        pumpEvents(300);
+        EXPECT_LT(cable.IdleTicks, 3) << step;
+    }
+    // a resting pointer lets them go again, and they stay gone
+    ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }, 6000));
+    const int afterHide = cable.flagChanges();
+    pumpEvents(1500);
+    EXPECT_TRUE(cable.Panel1->isHidden());
+    EXPECT_EQ(cable.flagChanges(), afterHide);
+
+    camera.ToolButton2->click();
+    cable.ToolButton2->click();
+    EXPECT_FALSE(cable.Panel1->isHidden());
+    cable.hide();
+}
