@@ -64,6 +64,7 @@ TFormCamF::TFormCamF(MainHost &host, QWidget *parent) : QDialog(parent), m_host(
     listVideoDevices = [] { return CaptureDevices::videoDevices(); };
     listAudioDevices = [] { return CaptureDevices::audioCaptureDevices(); };
     pickDevice = &pickFromList;
+    clock = [] { return QDateTime::currentDateTime(); };
     jobFactory = [](QObject *p) { return new ProcessJob(999, p); };
     buildWindow();
     FormCreate();
@@ -425,7 +426,7 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
 
         const QString extension = CameraCommands::recordingExtension(mode);
         const QString base = CameraCommands::freeBaseName(
-            CameraCommands::baseName(EditCamDir->text(), QDateTime::currentDateTime()), extension);
+            CameraCommands::baseName(EditCamDir->text(), clock()), extension);
         const QString network =
             CameraCommands::networkPart(StreamRequested, EditRemoteIp->text(), EditRemotePort->text());
         const QString sout =

@@ -3,6 +3,7 @@
 #include "common/SettingsBinding.h"
 #include "platform/CaptureDevices.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -59,6 +60,8 @@ public:
     std::function<QList<CaptureDevices::Device>()> listAudioDevices;
     // Shows `items` and returns the chosen row, or -1 when cancelled.
     std::function<int(QWidget *parent, const QString &title, const QStringList &items)> pickDevice;
+    // The time the recording names are made from.
+    std::function<QDateTime()> clock;
     // Makes the job that runs the device setup program.
     std::function<ProcessJob *(QObject *parent)> jobFactory;
 

@@ -375,14 +375,14 @@ TEST_F(CameraWindow, ASecondStartInTheSameSecondGetsItsOwnName)
 {
     store("EditCamDir->Text", folder);
     TFormCamF &w = window();
+    const QDateTime at(QDate(2026, 5, 6), QTime(7, 8, 9));
+    w.clock = [at] { return at; };
     w.ToolButton3->click();
     const QString first = w.RecordedFilePath;
+    EXPECT_TRUE(first.startsWith(folder + "/2026-05-06-07-08-09-")) << qPrintable(first);
     QFile(first).open(QIODevice::WriteOnly);
     w.ToolButton3->click();
-    EXPECT_NE(w.RecordedFilePath, first);
-    // when the clock did not tick in between, the name gets "-2"
-    if (w.RecordedFilePath.left(folder.size() + 21) == first.left(folder.size() + 21))
-        EXPECT_EQ(w.RecordedFilePath, first.chopped(4) + "-2.mpg");
+    EXPECT_EQ(w.RecordedFilePath, first.chopped(4) + "-2.mpg");
 }
 
 TEST_F(CameraWindow, VolumeIsStoredAndAppliedOnlyWhilePlaying)
