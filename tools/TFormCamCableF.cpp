@@ -221,8 +221,10 @@ void TFormCamCableF::setBordered(bool bordered)
     if (bordered == this->bordered())
         return;
     const bool wasVisible = isVisible();
+    const QPoint at = pos();
     setWindowFlag(Qt::FramelessWindowHint, !bordered); // hides the window
     ++m_flagChanges;
+    move(at); // stays where it was rather than centred again
     if (wasVisible)
         show();
     // A window that changed its flags may have a new native window.

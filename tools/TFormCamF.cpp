@@ -98,6 +98,7 @@ void TFormCamF::buildWindow()
     auto button = [box](QPushButton *&b, const char *name, const QString &caption) {
         b = new QPushButton(caption, box);
         b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false); // Enter in an edit presses no button
     };
 
     edit(videoe, "videoe", true);

@@ -117,6 +117,7 @@ TEST_F(CableWindow, AutoHideShowsThroughTick6AndHidesFromTick7)
     EXPECT_FALSE(win->bordered());
     EXPECT_TRUE(win->isVisible()); // re-shown after the flag change
     EXPECT_EQ(win->flagChanges(), 1);
+    EXPECT_EQ(player().calls, QStringList({"play", "volume"})); // the hide-and-show stopped nothing
     tick(5);
     EXPECT_EQ(win->flagChanges(), 1);
     EXPECT_FALSE(controlsShown());
