@@ -141,6 +141,9 @@ void TFormCamCableF::StartCablePlayer(bool play)
         return;
     }
     m_player.reset();
+    // No player on a location such as "rtp://:" (Play refuses it with a message).
+    if (!CameraCommands::isIpv4Address(EditLocalIp->text()) || !CameraCommands::isPort(EditLocalPort->text()))
+        return;
     const QStringList &args = CheckBoxDebug->isChecked() ? PlayerArgs::kWithLogger : PlayerArgs::kQuiet;
     m_player = mediaPlayers().create(
         args, MediaSource::location(CameraCommands::cableLocation(EditLocalIp->text(), EditLocalPort->text())));

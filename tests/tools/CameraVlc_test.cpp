@@ -128,6 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{1, {"codec_name=mpeg4", "codec_name=mp2", "format_name=avi"}},
         ModeCase{2, {"codec_name=h264", "codec_name=aac", "format_name=mov,mp4,m4a,3gp,3g2,mj2"}}));
 
+TEST_F(CameraOnLibvlc, AFolderWithABlankAColonABackslashAndAnUmlautRecords)
+{
+    const QString odd = folder + QString::fromUtf8("/a b:c\\d\xc3\xbc");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    auto w = camera();
+    w->EditCamDir->setText(odd);
+    recordFor(*w, 0, false, 1000);
+    ASSERT_EQ(host->addedFiles, QStringList({w->RecordedFilePath}));
+    EXPECT_TRUE(w->RecordedFilePath.startsWith(odd + "/"));
+    EXPECT_TRUE(probe(ffprobe, w->RecordedFilePath).contains("codec_name=mpeg2video\n"));
+}
+
 TEST_F(CameraOnLibvlc, RecordingsStreamToTheCableOverRtp)
 {
     for (const int mode : {0, 2}) {

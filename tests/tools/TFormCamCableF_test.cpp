@@ -101,6 +101,11 @@ TEST_F(CableWindow, AWrongAddressOrPortShowsAMessageInsteadOfPlaying)
     }
     EXPECT_TRUE(factory.players.isEmpty());
     EXPECT_FALSE(win->Timer1->isActive());
+    // Stop and close make no player on such a location either
+    win->ToolButton2->click();
+    win->show();
+    win->close();
+    EXPECT_TRUE(factory.players.isEmpty());
 }
 
 TEST_F(CableWindow, AutoHideShowsThroughTick6AndHidesFromTick7)
