@@ -43,7 +43,9 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     ScriptedDialogs dialogs;
     FakeHost host(dir.path());
     const QString clip = dir.file("camera.mp4");
-    ASSERT_TRUE(makeClip(clip, 2, "320x240"));
+    // No sound: a machine without a sound card would have both players retry
+    // their audio output on every block.
+    ASSERT_TRUE(makeClip(clip, 2, "320x240", false));
     QDir().mkpath(dir.path() + "rec");
     host.settings.WriteSetting("EditCamDir->Text", dir.path() + "rec");
     const quint16 port = freeEvenUdpPort();
