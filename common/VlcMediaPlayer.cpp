@@ -77,6 +77,22 @@ public:
         m_instance.reset();
     }
 
+    void setErrorLog(QObject *context, std::function<void(const QString &)> sink) override
+    {
+        if (!context || !sink || m_logging)
+            return;
+        m_logContext = context;
+        m_logSink = std::move(sink);
+        m_logging = true;
+        libvlc_log_set(m_instance.get(), &VlcPlayer::onLog, this);
+    }
+
+    void setInputToPanel() override
+    {
+        libvlc_video_set_mouse_input(m_player.get(), 0);
+        libvlc_video_set_key_input(m_player.get(), 0);
+    }
+
     void bindToWindow(QWidget *panel) override
     {
         // Only an X window can take libvlc's video; elsewhere the dummy output
@@ -116,23 +132,12 @@ public:
 
     bool failed() const override { return m_failed; }
 
-    void setErrorLog(QObject *context, std::function<void(const QString &)> sink) override
-    {
-        if (!context || !sink || m_logging)
-            return;
-        m_logContext = context;
-        m_logSink = std::move(sink);
-        m_logging = true;
-        libvlc_log_set(m_instance.get(), &VlcPlayer::onLog, this);
-    }
-
-    void setInputToPanel() override
-    {
-        libvlc_video_set_mouse_input(m_player.get(), 0);
-        libvlc_video_set_key_input(m_player.get(), 0);
-    }
-
 private:
+    static void onError(const libvlc_event_t *, void *self)
+    {
+        static_cast<VlcPlayer *>(self)->m_failed = true; // called on a libvlc thread
+    }
+
     // Called on libvlc's threads: the line goes to the GUI thread by a queued call.
     static void onLog(void *self, int level, const libvlc_log_t *, const char *fmt, va_list args)
     {
@@ -145,11 +150,6 @@ private:
         QMetaObject::invokeMethod(player->m_logContext,
                                   [sink = player->m_logSink, line] { sink(line); },
                                   Qt::QueuedConnection);
-    }
-
-    static void onError(const libvlc_event_t *, void *self)
-    {
-        static_cast<VlcPlayer *>(self)->m_failed = true; // called on a libvlc thread
     }
 
     vlc::Instance m_instance;
