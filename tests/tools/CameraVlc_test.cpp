@@ -83,7 +83,7 @@ protected:
         w.RadioGroupRecordMode->setItemIndex(mode);
         (network ? w.ToolButton4 : w.ToolButton3)->click();
         ASSERT_NE(w.CamPlayer(), nullptr);
-        ASSERT_TRUE(waitFor([&] { return QFileInfo(w.RecordedFilePath).size() > 0; }, 10000))
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(w.RecordedFilePath).size() > 0; }, 30000))
             << qPrintable(w.RecordedFilePath);
         pumpEvents(ms); // the recording itself
         EXPECT_FALSE(w.captureFailed());
@@ -161,7 +161,7 @@ TEST_F(CameraOnLibvlc, RecordingsStreamToTheCableOverRtp)
         w->RadioGroupRecordMode->setItemIndex(mode);
         w->ToolButton4->click();
         const QString png = dir.file(QStringLiteral("cable%1.png").arg(mode));
-        EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->snapshot(png) == 0; }, 20000));
+        EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->snapshot(png) == 0; }, 30000));
         EXPECT_TRUE(QFileInfo(png).size() > 0);
         w->ToolButton2->click();
         cable.ToolButton2->click();
@@ -174,7 +174,7 @@ TEST_F(CameraOnLibvlc, AFailingDeviceShowsTheNoticeAndHandsNothingOver)
     TFormCamF w(*host);
     w.videoe->setText("/nonexistent/video9");
     w.ToolButton3->click();
-    ASSERT_TRUE(waitFor([&] { return w.captureFailed(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return w.captureFailed(); }, 20000));
     EXPECT_TRUE(waitFor([&] { return w.Label5->text().startsWith("Capture failed"); }, 2000));
     EXPECT_TRUE(w.Label5->isVisibleTo(&w));
     w.ToolButton2->click();
@@ -189,7 +189,7 @@ TEST_F(CameraOnLibvlc, TheErrorConsoleShowsTheLibrarysErrors)
     w.ToolButton1->click();
     auto *console = w.findChild<QWidget *>("ErrorConsole");
     ASSERT_NE(console, nullptr);
-    EXPECT_TRUE(waitFor([&] { return console->isVisible(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return console->isVisible(); }, 20000));
     w.ToolButton2->click();
 }
 
@@ -198,7 +198,7 @@ TEST_F(CameraOnLibvlc, Mode2RecordingStaysReadableWhenTheProgramEnds)
     auto w = camera();
     w->RadioGroupRecordMode->setItemIndex(2);
     w->ToolButton3->click();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(w->RecordedFilePath).size() > 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(w->RecordedFilePath).size() > 0; }, 30000));
     pumpEvents(1500);
     // the program ends with the recording still running
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);

@@ -1,18 +1,21 @@
-// The cable's auto-hide on a real X server: a camera recording streamed to
-// it over RTP draws into its panel, and the pointer moved with QCursor
-// drives the mouse handlers through the library's video window.
+// The cable's auto-hide on a real X server: an RTP stream draws into its
+// panel, and the pointer moved with QCursor drives the mouse handlers
+// through the library's video window.
 #include "tools/TFormCamCableF.h"
-#include "tools/TFormCamF.h"
 
 #include "common/PlayerPanel.h"
-#include "common/RadioGroup.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
 #include "support/VlcPlayerChecks.h"
 #include "tools/CameraWidgets.h"
 
 #include <QCursor>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QUdpSocket>
 #include <QWindow>
@@ -34,6 +37,18 @@ quint16 freeEvenUdpPort()
     return 0;
 }
 
+// True when the panel shows more than a black picture.
+bool showsPicture(QWidget *panel)
+{
+    const QImage shot = panel->screen()->grabWindow(panel->winId()).toImage();
+    int lit = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            if (qGray(shot.pixel(x, y)) > 40)
+                ++lit;
+    return lit > 20;
+}
+
 } // namespace
 
 TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
@@ -43,11 +58,9 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     ScriptedDialogs dialogs;
     FakeHost host(dir.path());
     const QString clip = dir.file("camera.mp4");
-    // No sound: a machine without a sound card would have both players retry
-    // their audio output on every block.
+    // No sound: on a machine without a sound card the player would retry its
+    // audio output on every block.
     ASSERT_TRUE(makeClip(clip, 2, "320x240", false));
-    QDir().mkpath(dir.path() + "rec");
-    host.settings.WriteSetting("EditCamDir->Text", dir.path() + "rec");
     const quint16 port = freeEvenUdpPort();
     ASSERT_NE(port, 0);
 
@@ -61,15 +74,22 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     cable.ToolButton1->click();
     ASSERT_NE(cable.CablePlayer(), nullptr);
 
-    TFormCamF camera(host);
-    camera.testSource = MediaSource::file(clip);
-    camera.testSourceOptions = QStringList() << ":input-repeat=65535";
-    camera.EditRemoteIp->setText("127.0.0.1");
-    camera.EditRemotePort->setText(QString::number(port));
-    camera.RadioGroupRecordMode->setItemIndex(0);
-    camera.ToolButton4->click();
-    const QString png = dir.file("cable.png");
-    ASSERT_TRUE(waitFor([&] { return cable.CablePlayer()->snapshot(png) == 0; }, 20000));
+    // ffmpeg sends the stream (the camera's own RTP output is tested offscreen),
+    // so that only the cable draws with OpenGL on the virtual display.
+    QProcess sender;
+    sender.setProcessChannelMode(QProcess::MergedChannels);
+    sender.setStandardInputFile(QProcess::nullDevice());
+    sender.start(ffmpeg, QStringList() << "-v" << "error" << "-re" << "-stream_loop" << "-1" << "-i" << clip
+                                       << "-c:v" << "mpeg2video" << "-g" << "12" << "-f" << "rtp_mpegts"
+                                       << QStringLiteral("rtp://127.0.0.1:%1").arg(port));
+    ASSERT_TRUE(sender.waitForStarted());
+    auto stopSender = qScopeGuard([&] {
+        sender.kill();
+        sender.waitForFinished();
+    });
+    // the picture on the screen proves the stream (a snapshot call from this
+    // thread could block while the video output starts on a loaded machine)
+    ASSERT_TRUE(waitFor([&] { return showsPicture(cable.Panel2); }, 30000));
 
     // no mouse activity: hidden and frameless from the seventh tick
     ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }, 6000));
@@ -101,7 +121,6 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     EXPECT_TRUE(cable.Panel1->isHidden());
     EXPECT_EQ(cable.flagChanges(), afterHide);
 
-    camera.ToolButton2->click();
     cable.ToolButton2->click();
     EXPECT_FALSE(cable.Panel1->isHidden());
     cable.hide();
