@@ -248,6 +248,17 @@ void TFrmVelantrix_f::ToolButton9Click()
 }
 void TFrmVelantrix_f::CamRecStream1Click() {}
 void TFrmVelantrix_f::VCamCable1Click() {}
+void TFrmVelantrix_f::CamRecStream1Click()
+{
+    if (camRecorderShow)
+        camRecorderShow();
+}
+
+void TFrmVelantrix_f::VCamCable1Click()
+{
+    if (camCableShow)
+        camCableShow();
+}
 
 void TFrmVelantrix_f::closePath()
 {

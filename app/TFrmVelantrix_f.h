@@ -117,6 +117,8 @@ public:
     std::function<void()> quitHook;         // default: QApplication::quit()
     void ToolButton4Click();          // exit
     std::function<void()> videoEditorHook; // shows the video editor (set where it is made)
+    // Set by main.cpp: show the camera recorder and the camera cable, modeless.
+    std::function<void()> camRecorderShow, camCableShow;
 
 public slots:
     // tool bar and menu

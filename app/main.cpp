@@ -8,10 +8,20 @@
 #include "editor/TFormEditorSetupF.h"
 #include "editor/TFormVideoEditorF.h"
 #include "platform/DisplayPlatform.h"
+#include "tools/TFormCamCableF.h"
+#include "tools/TFormCamF.h"
 
 #include <exception>
 
 namespace {
+
+// Shows a window beside the main one; an open one only comes forward.
+void showModeless(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 // Brings the program up and runs its one message loop.
 void runProgram(Application &app)
@@ -26,15 +36,17 @@ void runProgram(Application &app)
     FormOsszehasonlitF = new TFormOsszehasonlitF(&mainWindow);
     // An item's compare button shows that item's source and result.
     TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
-    // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
-    // FormEditorSetupF, and last the hidden Main_f.
-
+    // FrmFileOrDevice_f joins here.
     TFormVideoEditorF FormVideoEditorF(mainWindow);
-
-
+    auto *formCamF = new TFormCamF(mainWindow, &mainWindow);           // FormCamF
+    auto *formCamCableF = new TFormCamCableF(mainWindow, &mainWindow); // FormCamCableF
     TFormEditorSetupF FormEditorSetupF(mainWindow);
+    // Main_f, the hidden downloader window, joins here, last.
+
     FormVideoEditorF.setEditorSetup(&FormEditorSetupF);
     mainWindow.videoEditorHook = [&FormVideoEditorF] { FormVideoEditorF.showEditor(); };
+    mainWindow.camRecorderShow = [formCamF] { showModeless(formCamF); };
+    mainWindow.camCableShow = [formCamCableF] { showModeless(formCamCableF); };
 
     mainWindow.show();
     app.exec();

@@ -2,7 +2,10 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 // Argument tables of the players' library instances.
 namespace PlayerArgs {
@@ -54,6 +57,14 @@ public:
                          unsigned output = 0) = 0;
     // True once the library reported that the media could not be opened.
     virtual bool failed() const = 0;
+
+    // The library's error messages, one line each, handed to `sink` on the
+    // GUI thread (queued to `context`, which must outlive the player) until
+    // the player is released. Call before play().
+    virtual void setErrorLog(QObject * /*context*/, std::function<void(const QString &)> /*sink*/) {}
+    // Leaves mouse and key input over the video to the panel instead of the
+    // library's own video window. Call before play().
+    virtual void setInputToPanel() {}
 };
 
 // Makes players. The program uses libvlc; tests install a fake.

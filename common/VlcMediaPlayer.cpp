@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <vector>
 
 namespace vlc {
@@ -70,7 +72,25 @@ public:
             libvlc_event_detach(m_events, libvlc_MediaPlayerEncounteredError, &VlcPlayer::onError,
                                 this);
         m_player.reset(); // stop and release the player before its instance
+        if (m_logging) // waits for a callback under way; none comes after
+            libvlc_log_unset(m_instance.get());
         m_instance.reset();
+    }
+
+    void setErrorLog(QObject *context, std::function<void(const QString &)> sink) override
+    {
+        if (!context || !sink || m_logging)
+            return;
+        m_logContext = context;
+        m_logSink = std::move(sink);
+        m_logging = true;
+        libvlc_log_set(m_instance.get(), &VlcPlayer::onLog, this);
+    }
+
+    void setInputToPanel() override
+    {
+        libvlc_video_set_mouse_input(m_player.get(), 0);
+        libvlc_video_set_key_input(m_player.get(), 0);
     }
 
     void bindToWindow(QWidget *panel) override
@@ -118,10 +138,27 @@ private:
         static_cast<VlcPlayer *>(self)->m_failed = true; // called on a libvlc thread
     }
 
+    // Called on libvlc's threads: the line goes to the GUI thread by a queued call.
+    static void onLog(void *self, int level, const libvlc_log_t *, const char *fmt, va_list args)
+    {
+        if (level < LIBVLC_ERROR) // the error console shows errors, as "--verbose=0" asks
+            return;
+        char buffer[1024];
+        std::vsnprintf(buffer, sizeof buffer, fmt, args);
+        auto *player = static_cast<VlcPlayer *>(self);
+        const QString line = QString::fromUtf8(buffer);
+        QMetaObject::invokeMethod(player->m_logContext,
+                                  [sink = player->m_logSink, line] { sink(line); },
+                                  Qt::QueuedConnection);
+    }
+
     vlc::Instance m_instance;
     vlc::Player m_player;
     libvlc_event_manager_t *m_events = nullptr;
     std::atomic<bool> m_failed{false};
+    bool m_logging = false;
+    QObject *m_logContext = nullptr; // outlives the player (its owner releases it first)
+    std::function<void(const QString &)> m_logSink;
 };
 
 class VlcPlayerFactory final : public MediaPlayerFactory

@@ -1,0 +1,200 @@
+#include "platform/CaptureDevices.h"
+#include "support/TestSupport.h"
+#include "tools/CameraCommands.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace CameraCommands;
+
+namespace {
+
+// The chains as they stand, TABs included; B base name, V bitrate, N network part.
+const char *const kChainMode0 =
+    ":sout=#duplicate{\t\t\tdst=display,\t\t\tdst='transcode{vcodec=mp2v,fps=25,vb=V,scale=1,"
+    "acodec=mpga,ab=128,channels=2,samplerate=44100}:duplicate{dst=standard{access=file,dst=B.mpg}N'}";
+const char *const kChainMode1 =
+    ":sout=#duplicate{\t\t\tdst=display,\t\t\tdst='transcode{vcodec=mp4v,fps=25,vb=V,scale=1,"
+    "acodec=mpga,ab=128,channels=2,samplerate=44100}:duplicate{dst=standard{access=file,dst=B.avi}N'}";
+const char *const kChainMode2 =
+    ":sout=#duplicate{\t\t\tdst=display,\t\t dst='transcode{vcodec=h264,fps=29,vb=V,venc=x264{"
+    "vbv-maxrate=12000, vbv-bufsize=4000, bpyramid=none, weightp=0},scale=1,acodec=mp4a,ab=128,"
+    "channels=2,samplerate=44100}:duplicate{dst=standard{access=file,mux=mp4,dst=B.avi}N'}";
+
+QString expectedChain(int mode, const QString &v, const QString &b, const QString &n)
+{
+    const char *chains[] = {kChainMode0, kChainMode1, kChainMode2};
+    QString s = QString::fromUtf8(chains[mode]);
+    s.replace(QStringLiteral("vb=V"), QStringLiteral("vb=") + v);
+    s.replace(QStringLiteral("dst=B."), QStringLiteral("dst=") + b + QLatin1Char('.'));
+    s.replace(QStringLiteral("}N'}"), QLatin1Char('}') + n + QStringLiteral("'}"));
+    return s;
+}
+
+struct ChainCase
+{
+    int mode;
+    bool network; // "Record+Network Stream" rather than "Record"
+};
+
+class ChainTable : public ::testing::TestWithParam<ChainCase>
+{
+};
+
+} // namespace
+
+TEST_P(ChainTable, ModeAndButtonGiveTheChainAsWritten)
+{
+    const ChainCase c = GetParam();
+    const QString n = networkPart(c.network, QStringLiteral("10.0.0.2"), QStringLiteral("5004"));
+    EXPECT_EQ(n, c.network ? QStringLiteral(",dst=rtp{mux=ts,dst=10.0.0.2,port=5004}") : QString());
+    const QString base = QStringLiteral("/rec/2026-01-02-03-04-05-3-04-05 AM UTC");
+    EXPECT_EQ(streamOutputOption(c.mode, QStringLiteral("2000"), base, n),
+              expectedChain(c.mode, QStringLiteral("2000"), base, n));
+}
+
+INSTANTIATE_TEST_SUITE_P(Camera, ChainTable,
+                         ::testing::Values(ChainCase{0, false}, ChainCase{0, true}, ChainCase{1, false},
+                                           ChainCase{1, true}, ChainCase{2, false}, ChainCase{2, true}));
+
+TEST(CameraCommands, Mode2HasOneColonBeforeTheFileStage)
+{
+    const QString chain = streamOutputOption(H264, QStringLiteral("1000"), QStringLiteral("/x/b"), {});
+    EXPECT_FALSE(chain.contains(QStringLiteral("::")));
+    EXPECT_TRUE(chain.contains(QStringLiteral("}:duplicate{dst=standard{access=file,mux=mp4,")));
+}
+
+TEST(CameraCommands, UnknownModeAddsNoOutput)
+{
+    EXPECT_TRUE(streamOutputOption(3, QStringLiteral("2000"), QStringLiteral("/b"), {}).isEmpty());
+    EXPECT_TRUE(streamOutputOption(-1, QStringLiteral("2000"), QStringLiteral("/b"), {}).isEmpty());
+    EXPECT_EQ(recordingExtension(0), QStringLiteral(".mpg"));
+    EXPECT_EQ(recordingExtension(1), QStringLiteral(".avi"));
+    EXPECT_EQ(recordingExtension(2), QStringLiteral(".avi"));
+    EXPECT_TRUE(recordingExtension(-1).isEmpty());
+}
+
+TEST(CameraCommands, CaptureSourceOptions)
+{
+    CaptureSource s = captureSource(QStringLiteral("/dev/video2"), QStringLiteral("plughw:1,0"),
+                                    QStringLiteral("640x480"));
+    EXPECT_FALSE(s.source.isFile);
+    EXPECT_EQ(s.source.text, QStringLiteral("v4l2://"));
+    EXPECT_EQ(s.options, QStringList() << QStringLiteral(":v4l2-dev=/dev/video2")
+                                       << QStringLiteral(":v4l2-width=640")
+                                       << QStringLiteral(":v4l2-height=480")
+                                       << QStringLiteral(":input-slave=alsa://plughw:1,0"));
+    // "auto", no row and no microphone: no size options, no audio slave
+    s = captureSource(QStringLiteral("/dev/video0"), QString(), QStringLiteral("auto"));
+    EXPECT_EQ(s.options, QStringList() << QStringLiteral(":v4l2-dev=/dev/video0"));
+    s = captureSource(QStringLiteral("/dev/video0"), QString(), QString());
+    EXPECT_EQ(s.options, QStringList() << QStringLiteral(":v4l2-dev=/dev/video0"));
+}
+
+TEST(CameraCommands, RefusedAndAcceptedInputs)
+{
+    for (const char *bad : {"20,0", "", "2 000", "20.0", "-5", "\xd9\xa3"})
+        EXPECT_FALSE(isBitrate(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(isBitrate(QStringLiteral("2000")));
+
+    for (const char *bad : {"1.2.3", "1.2.3.256", "", "1.2.3.4.5", "a.b.c.d", "1.2.3.4 "})
+        EXPECT_FALSE(isIpv4Address(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(isIpv4Address(QStringLiteral("127.0.0.1")));
+    EXPECT_TRUE(isIpv4Address(QStringLiteral("192.168.1.255")));
+
+    for (const char *bad : {"0", "65536", "", "-1", "5004x", "999999"})
+        EXPECT_FALSE(isPort(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(isPort(QStringLiteral("1")));
+    EXPECT_TRUE(isPort(QStringLiteral("65535")));
+
+    for (const QChar c : QStringLiteral(",{}'\""))
+        EXPECT_FALSE(storageFolderProblem(QStringLiteral("/tmp/a") + c + QStringLiteral("b")).isEmpty())
+            << qPrintable(QString(c));
+    EXPECT_FALSE(storageFolderProblem(QString()).isEmpty());
+    for (const char *good : {"/tmp/a b", "/tmp/a:b", "/tmp/a\\b", "/tmp/\xc3\xbc"})
+        EXPECT_TRUE(storageFolderProblem(QString::fromUtf8(good)).isEmpty()) << good;
+}
+
+TEST(CameraCommands, KeyFiltersKeepNumbersAndLetBackspaceThrough)
+{
+    EXPECT_TRUE(numberKey(QLatin1Char('7')));
+    EXPECT_TRUE(numberKey(QChar(0x0663))); // Arabic-Indic three: a number, refused later by the check
+    EXPECT_FALSE(numberKey(QLatin1Char('a')));
+    EXPECT_FALSE(numberKey(QLatin1Char('.')));
+    EXPECT_TRUE(numberKey(QChar(0x08)));   // Backspace
+    EXPECT_TRUE(addressKey(QLatin1Char('.')));
+    EXPECT_FALSE(addressKey(QLatin1Char(',')));
+}
+
+TEST(CameraCommands, BaseNameAndATakenName)
+{
+    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7));
+    const QString base = baseName(QStringLiteral("/rec"), at, QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(base.startsWith(QStringLiteral("/rec/2026-03-04-05-06-07-"))) << qPrintable(base);
+    const QString longTime = base.mid(QStringLiteral("/rec/2026-03-04-05-06-07-").size());
+    EXPECT_TRUE(longTime.startsWith(QStringLiteral("5-06-07"))) << qPrintable(longTime);
+    for (const QChar c : QStringLiteral(":/,{}'\""))
+        EXPECT_FALSE(longTime.contains(c)) << qPrintable(longTime);
+    // no folder: the name starts at "/"
+    EXPECT_TRUE(baseName(QString(), at).startsWith(QStringLiteral("/2026-03-04-05-06-07-")));
+
+    QTemporaryDir dir;
+    const QString b = dir.path() + QStringLiteral("/2026-03-04-05-06-07-x");
+    EXPECT_EQ(freeBaseName(b, QStringLiteral(".avi")), b);
+    QFile(b + QStringLiteral(".avi")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(freeBaseName(b, QStringLiteral(".avi")), b + QStringLiteral("-2"));
+    EXPECT_EQ(freeBaseName(b, QStringLiteral(".mpg")), b); // another mode's file is no clash
+}
+
+TEST(CameraCommands, CableLocation)
+{
+    EXPECT_EQ(cableLocation(QStringLiteral("127.0.0.1"), QStringLiteral("5004")),
+              QStringLiteral("rtp://127.0.0.1:5004"));
+}
+
+TEST(CaptureDevices, VideoNodesFromSysfs)
+{
+    QTemporaryDir root;
+    auto node = [&](const QString &entry, const QByteArray &name, const QByteArray &index) {
+        QDir(root.path()).mkpath(QStringLiteral("sys/") + entry);
+        QFile n(root.path() + QStringLiteral("/sys/") + entry + QStringLiteral("/name"));
+        ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+        n.write(name + "\n");
+        if (!index.isEmpty()) {
+            QFile i(root.path() + QStringLiteral("/sys/") + entry + QStringLiteral("/index"));
+            ASSERT_TRUE(i.open(QIODevice::WriteOnly));
+            i.write(index + "\n");
+        }
+    };
+    node(QStringLiteral("video10"), "USB Cam", "0");
+    node(QStringLiteral("video2"), "Integrated Camera", "0");
+    node(QStringLiteral("video3"), "Integrated Camera", "1"); // its metadata node
+    node(QStringLiteral("v4l-subdev0"), "sensor", "");
+    node(QStringLiteral("video4"), "Capture card", ""); // no index file
+    const QList<CaptureDevices::Device> found =
+        CaptureDevices::videoDevices(root.path() + QStringLiteral("/sys"), QStringLiteral("/devroot"));
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found[0].id, QStringLiteral("/devroot/video2"));
+    EXPECT_EQ(found[0].name, QStringLiteral("Integrated Camera"));
+    EXPECT_EQ(found[1].id, QStringLiteral("/devroot/video4"));
+    EXPECT_EQ(found[2].id, QStringLiteral("/devroot/video10"));
+    EXPECT_TRUE(CaptureDevices::videoDevices(root.path() + QStringLiteral("/none")).isEmpty());
+}
+
+TEST(CaptureDevices, CapturePcmsFromProcList)
+{
+    QTemporaryDir root;
+    QFile pcm(root.path() + QStringLiteral("/pcm"));
+    ASSERT_TRUE(pcm.open(QIODevice::WriteOnly));
+    pcm.write("00-00: ALC3246 Analog : ALC3246 Analog : playback 1 : capture 1\n"
+              "00-03: HDMI 0 : HDMI 0 : playback 1\n"
+              "01-00: USB Audio : USB Audio : capture 1\n");
+    pcm.close();
+    const QList<CaptureDevices::Device> found = CaptureDevices::audioCaptureDevices(pcm.fileName());
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].id, QStringLiteral("plughw:0,0"));
+    EXPECT_EQ(found[0].name, QStringLiteral("ALC3246 Analog"));
+    EXPECT_EQ(found[1].id, QStringLiteral("plughw:1,0"));
+    EXPECT_TRUE(CaptureDevices::audioCaptureDevices(root.path() + QStringLiteral("/none")).isEmpty());
+}

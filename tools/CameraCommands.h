@@ -1,0 +1,69 @@
+#pragma once
+#include "common/MediaPlayer.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// The rules of the camera recorder and the camera cable that know nothing of
+// windows: capture locations and options, stream-output chains, recording
+// names and the checks that keep outside text out of a chain.
+namespace CameraCommands {
+
+enum RecordMode { Mpeg2 = 0, Mpeg4 = 1, H264 = 2 };
+
+// Captions of the record modes, by index.
+QStringList recordModeCaptions();
+// Rows of the camera's resolution list ("auto", then width x height).
+QStringList resolutionRows();
+
+// The camera and microphone as a media location with its options in order:
+// "v4l2://" with ":v4l2-dev=" (when a device is named), ":v4l2-width=" and
+// ":v4l2-height=" for a "WxH" size (none for "auto" or no size), and
+// ":input-slave=alsa://<pcm>" only when a microphone is chosen.
+struct CaptureSource
+{
+    MediaSource source;
+    QStringList options;
+};
+CaptureSource captureSource(const QString &videoDevice, const QString &audioDevice,
+                            const QString &size);
+
+// ",dst=rtp{mux=ts,dst=IP,port=PORT}" when streaming, else empty.
+QString networkPart(bool streamRequested, const QString &ip, const QString &port);
+
+// The ":sout=" option of a record mode (TABs included); empty for an unknown
+// mode. `bitrate` in kbit/s, `base` the base name, `network` its RTP part.
+QString streamOutputOption(int mode, const QString &bitrate, const QString &base,
+                           const QString &network);
+// ".mpg" for mode 0, ".avi" for modes 1 and 2, empty otherwise.
+QString recordingExtension(int mode);
+
+// folder "/" yyyy-MM-dd-HH-mm-ss "-" the locale's long time. Characters that
+// cannot stand in a file name or a chain value (":" / , { } ' ") become "-".
+QString baseName(const QString &folder, const QDateTime &now, const QLocale &locale = QLocale::system());
+// `base` itself when base+extension is free, else base "-2" (then "-3" ...),
+// so a second start within one second does not overwrite the first file.
+QString freeBaseName(const QString &base, const QString &extension);
+
+// Checks of text that goes into a chain or a location. Typing is filtered,
+// pasting is not, so each is checked before a pipeline is built.
+bool isBitrate(const QString &text);    // ASCII digits only, at least one
+bool isIpv4Address(const QString &text); // four dotted numbers 0..255
+bool isPort(const QString &text);        // 1..65535
+// Characters a storage folder may not hold: they end a value in a chain
+// whatever the quoting.
+inline const QString kFolderRefused = QStringLiteral(",{}'\"");
+// Empty when the folder may be used; else the message to show.
+QString storageFolderProblem(const QString &folder);
+
+// Key filters: true when a typed character is kept. Control keys
+// (Backspace, Delete, shortcuts such as Ctrl+V) always pass.
+bool numberKey(QChar c);
+bool addressKey(QChar c); // numbers and "."
+
+// The cable's location: "rtp://" ip ":" port.
+QString cableLocation(const QString &ip, const QString &port);
+
+} // namespace CameraCommands

@@ -1,0 +1,70 @@
+#include "tools/CameraWidgets.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+RollOut::RollOut(const QString &objectName, const QString &caption, QWidget *parent)
+    : QWidget(parent), m_header(new QToolButton(this)), m_content(new QWidget(this))
+{
+    setObjectName(objectName);
+    m_header->setObjectName(objectName + QStringLiteral("_header"));
+    m_header->setText(caption);
+    m_header->setCheckable(true);
+    m_header->setChecked(true);
+    m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_header->setArrowType(Qt::DownArrow);
+    m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_content);
+    connect(m_header, &QToolButton::toggled, this, [this](bool open) {
+        m_content->setVisible(open);
+        m_header->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    });
+}
+
+bool RollOut::isCollapsed() const { return !m_header->isChecked(); }
+
+void RollOut::setCollapsed(bool collapsed)
+{
+    m_header->setChecked(!collapsed);
+    m_content->setVisible(!collapsed);
+    m_header->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
+}
+
+ErrorConsole::ErrorConsole(QWidget *owner) : QPlainTextEdit(owner)
+{
+    setObjectName(QStringLiteral("ErrorConsole"));
+    setWindowFlags(Qt::Tool);
+    setWindowTitle(QStringLiteral("Error console"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setReadOnly(true);
+    setMaximumBlockCount(2000);
+    resize(520, 220);
+}
+
+void ErrorConsole::appendLine(const QString &line)
+{
+    appendPlainText(line.trimmed());
+    if (!isVisible())
+        show();
+}
+
+KeyFilter::KeyFilter(QWidget *edit, std::function<bool(QChar)> keep)
+    : QObject(edit), m_keep(std::move(keep))
+{
+    edit->installEventFilter(this);
+}
+
+bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty() && !m_keep(text.at(0)))
+            return true; // discarded
+    }
+    return QObject::eventFilter(watched, event);
+}

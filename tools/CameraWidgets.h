@@ -1,0 +1,47 @@
+#pragma once
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <functional>
+
+class QToolButton;
+
+// A titled panel that folds up to its title bar; the camera and the cable
+// keep their settings on one.
+class RollOut : public QWidget
+{
+    Q_OBJECT
+public:
+    RollOut(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
+    QWidget *content() const { return m_content; }
+    bool isCollapsed() const;
+    void setCollapsed(bool collapsed);
+
+private:
+    QToolButton *m_header;
+    QWidget *m_content;
+};
+
+// The "Error consol": a small window that shows the player library's error
+// messages as they come.
+class ErrorConsole : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit ErrorConsole(QWidget *owner);
+    void appendLine(const QString &line); // shows the window
+};
+
+// Keeps a typed character in an edit only when `keep` says so. Control keys
+// (Backspace, Delete, Ctrl+V ...) and keys without text always pass; a paste
+// is not filtered, so the window checks the text again before use.
+class KeyFilter : public QObject
+{
+    Q_OBJECT
+public:
+    KeyFilter(QWidget *edit, std::function<bool(QChar)> keep);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<bool(QChar)> m_keep;
+};
