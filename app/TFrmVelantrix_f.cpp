@@ -246,8 +246,6 @@ void TFrmVelantrix_f::ToolButton9Click()
     if (videoEditorHook)
         videoEditorHook();
 }
-void TFrmVelantrix_f::CamRecStream1Click() {}
-void TFrmVelantrix_f::VCamCable1Click() {}
 void TFrmVelantrix_f::CamRecStream1Click()
 {
     if (camRecorderShow)

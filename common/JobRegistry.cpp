@@ -1,7 +1,7 @@
 #include "common/JobRegistry.h"
 
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
+#include "common/SignalWait.h"
 
 JobRegistry &JobRegistry::instance()
 {
@@ -62,7 +62,7 @@ QCoro::Task<bool> JobRegistry::waitIdle(int timeoutMs)
         emit idle(); // wakes the waiter below
     });
     while (!m_jobs.isEmpty() && !timedOut) {
-        co_await qCoro(this, &JobRegistry::idle);
+        co_await nextEmission(this, &JobRegistry::idle);
         dropDead();
     }
     co_return m_jobs.isEmpty();

@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <memory>
-#include <qcoro/qcorosignal.h>
+#include "common/SignalWait.h"
 
 ProcessJob::ProcessJob(int readSize, QObject *parent)
     : QObject(parent), m_readSize(readSize > 0 ? readSize : 1)
@@ -71,7 +71,7 @@ QCoro::Task<ProcessOutcome> ProcessJob::run(QString program, QStringList args)
         process->start(program, args);
         // Both a failed start and the child's end leave the state NotRunning.
         while (process->state() != QProcess::NotRunning)
-            co_await qCoro(process, &QProcess::stateChanged);
+            co_await nextEmission(process, &QProcess::stateChanged);
         if (!self) { // the job was destroyed while its child ran
             process->deleteLater();
             co_return ProcessOutcome{};

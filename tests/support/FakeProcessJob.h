@@ -45,6 +45,7 @@ public:
         m_stopped = false;
         if (m_script.startsFor && !m_script.startsFor(index)) {
             m_outcome.errorString = QStringLiteral("No such file or directory");
+            emit ended();
             co_return m_outcome;
         }
         m_outcome.started = true;
