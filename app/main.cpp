@@ -5,6 +5,7 @@
 #include "core/TFormOsszehasonlitF.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
+#include "tools/TFrmFileOrDevice_f.h"
 
 #include <exception>
 
@@ -23,7 +24,10 @@ void runProgram(Application &app)
     FormOsszehasonlitF = new TFormOsszehasonlitF(&mainWindow);
     // An item's compare button shows that item's source and result.
     TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
-    // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
+    // FrmFileOrDevice_f: the DVD rip window; the exit paths stop its run and its mencoder.
+    auto *ripWindow = new TFrmFileOrDevice_f(mainWindow, &mainWindow);
+    mainWindow.ripStopHook = [ripWindow] { ripWindow->RipStop(); };
+    // Later windows join here, in this order: FormVideoEditorF, FormCamF, FormCamCableF,
     // FormEditorSetupF, and last the hidden Main_f.
 
     mainWindow.show();
