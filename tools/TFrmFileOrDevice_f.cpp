@@ -162,14 +162,20 @@ void TFrmFileOrDevice_f::buildFrame()
     settings->addWidget(CbAlang, 0, 1);
     settings->addWidget(LbNyelSzoveg, 1, 0);
     settings->addWidget(CmSlang, 1, 1);
-    settings->addWidget(LbRippedFiles, 2, 0);
+    settings->addWidget(LbRippedFiles, 2, 0, 1, 2);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(EdRippedRir, 1);
     folderRow->addWidget(BtRibbedDirValaszt);
-    settings->addLayout(folderRow, 2, 1);
-    settings->addWidget(ChKesobbListahozAd, 3, 0, 1, 2);
-    LbRipNyelvValasztas->setWordWrap(true);
-    LbNyelSzoveg->setWordWrap(true);
+    settings->addLayout(folderRow, 3, 0, 1, 2);
+    settings->addWidget(ChKesobbListahozAd, 4, 0, 1, 2);
+    settings->setColumnStretch(0, 1);
+    CbAlang->setMinimumWidth(80);
+    CmSlang->setMinimumWidth(80);
+    // The headings are long sentences: two lines each.
+    for (QLabel *heading : {LbRipNyelvValasztas, LbNyelSzoveg}) {
+        heading->setWordWrap(true);
+        heading->setMinimumHeight(2 * heading->fontMetrics().lineSpacing() + 4);
+    }
 
     BtRippeles = named(new QPushButton(QStringLiteral("GO RIP"), this), "BtRippeles");
     BtMegszakit = named(new QPushButton(QStringLiteral("Megszakít"), this), "BtMegszakit");
@@ -229,6 +235,13 @@ void TFrmFileOrDevice_f::FormCreate()
 
 void TFrmFileOrDevice_f::showEvent(QShowEvent *event)
 {
+    // The first show centres the window on the main window; later shows
+    // keep where the user put it.
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        const QRect over = parentWidget()->window()->frameGeometry();
+        move(over.center() - QPoint(width() / 2, height() / 2));
+    }
     FormShow();
     QWidget::showEvent(event);
 }

@@ -87,6 +87,7 @@ private:
 
     MainHost &m_host;
     bool m_running = false;
+    bool m_placed = false;
     bool m_stopRequested = false; // the stop button or the exit, not the failure limit
     QPointer<ProcessJob> m_job; // the running title's job
 };

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -492,4 +493,21 @@ TEST(DvdRipWindow, TheJobRegistryStopsTheRun)
     EXPECT_EQ(r.script.runs.size(), 3);
     EXPECT_EQ(r.host.addedFiles.size(), 2);
     EXPECT_EQ(jobs().count(), 0);
+}
+
+TEST(DvdRipWindow, TheMainWindowsButtonShowsItInTheCurrentLanguage)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f main;
+    TFrmFileOrDevice_f rip(main, &main);
+    EXPECT_FALSE(rip.isVisible());
+    main.BtDvdRip->click();
+    EXPECT_TRUE(rip.isVisible());
+    EXPECT_EQ(rip.BtMegszakit->text(), "Stop");
+    rip.close(); // only hides it
+    main.HUN->trigger();
+    main.BtDvdRip->click();
+    EXPECT_TRUE(rip.isVisible());
+    EXPECT_EQ(rip.BtMegszakit->text(), "Megszakít");
 }
