@@ -73,6 +73,7 @@ public:
 struct Title1
 {
     double wall = 0, self = 0, child = 0;
+    int chunks = 0;
     QString program;
     QStringList args;
 };
@@ -85,6 +86,8 @@ public:
     QCoro::Task<ProcessOutcome> run(QString program, QStringList args) override
     {
         const bool first = ++m_titles == 1;
+        if (first)
+            connect(this, &ProcessJob::chunk, this, [this] { ++m_first.chunks; });
         const double self = cpu(RUSAGE_SELF), child = cpu(RUSAGE_CHILDREN);
         QElapsedTimer clock;
         clock.start();
@@ -141,6 +144,7 @@ int main(int argc, char **argv)
     QJsonObject out{{"title1_wall", first.wall},
                     {"self_cpu", first.self},
                     {"child_cpu", first.child},
+                    {"title1_chunks", first.chunks},
                     {"whole_wall", whole},
                     {"titles", titles},
                     {"summary", window.MeRipLog->toPlainText()},

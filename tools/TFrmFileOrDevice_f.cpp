@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 #include <qcoro/qcorosignal.h>
@@ -40,6 +41,11 @@ signals:
 };
 
 const QString kDvdPathKey = QStringLiteral("lbDvdpath->Caption");
+// What mencoder prints for a title it cannot open.
+const QLatin1String kOpenFailure("Cannot open file");
+// The log shows the latest chunk at most this often: mencoder prints a
+// progress line per frame, faster than anyone can read.
+constexpr int kLogIntervalMs = 100;
 
 // What a file looked like before a title ran, to tell a file that this title
 // wrote from one left by an earlier run.
@@ -193,6 +199,15 @@ void TFrmFileOrDevice_f::buildFrame()
     Edit1->setReadOnly(true);
     MeRipLog = named(new QPlainTextEdit(this), "MeRipLog");
     MeRipLog->setReadOnly(true);
+    m_logTimer = new QTimer(this);
+    m_logTimer->setSingleShot(true);
+    m_logTimer->setInterval(kLogIntervalMs);
+    connect(m_logTimer, &QTimer::timeout, this, [this] {
+        if (m_chunkWaits) {
+            m_chunkWaits = false;
+            showLatest(m_latestChunk);
+        }
+    });
 
     auto *top = new QHBoxLayout;
     auto *sources = new QVBoxLayout;
@@ -410,11 +425,11 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
                     co_return;
                 lastTitle = title;
 
-                MeRipLog->setPlainText(QStringLiteral("working ... "));
+                showLog(QStringLiteral("working ... "));
                 co_await QCoro::sleepFor(titlePause);
                 if (!self)
                     co_return;
-                MeRipLog->clear();
+                showLog(QString());
 
                 // Only a title that mencoder finished, and whose file it wrote
                 // now, counts: not a stopped one, not an earlier run's file.
@@ -459,7 +474,7 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
             break;
         }
         summary += u' ' + filesText(made);
-        MeRipLog->setPlainText(summary);
+        showLog(summary);
         // The picture reads SUCCESS: only for a run that went through and made files.
         Image1->setVisible(end == End::AllTitles && made > 0);
 
@@ -478,6 +493,35 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
     }
 }
 
+void TFrmFileOrDevice_f::showChunk(const QString &chunk)
+{
+    if (RipOpenFailCount > 5)
+        RipStopFlag = 1;
+    if (++RipChunkCount == 2)
+        Edit1->setText(chunk);
+    showLatest(chunk);
+}
+
+void TFrmFileOrDevice_f::showLatest(const QString &chunk)
+{
+    // The first chunk shows at once; those that follow within the interval
+    // leave only the latest, shown when it is over.
+    if (m_logTimer->isActive()) {
+        m_latestChunk = chunk;
+        m_chunkWaits = true;
+        return;
+    }
+    MeRipLog->setPlainText(chunk);
+    m_logTimer->start();
+}
+
+void TFrmFileOrDevice_f::showLog(const QString &text)
+{
+    m_logTimer->stop();
+    m_chunkWaits = false;
+    MeRipLog->setPlainText(text);
+}
+
 QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStringList args)
 {
     QPointer<TFrmFileOrDevice_f> self(this);
@@ -488,7 +532,8 @@ QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStr
     {
         QStringList chunks;
         bool over = false;
-        bool asleep = false; // the loop below awaits a poke
+        bool asleep = false;  // the loop below awaits a poke
+        bool pausing = false; // the loop below pauses for a chunk
     };
     auto state = std::make_shared<Waiting>();
     RipWake wake;
@@ -500,7 +545,13 @@ QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStr
             emit w->poke();
         }
     };
-    job->setChunkHandler([state, wakeUp](const QString &chunk) {
+    // A chunk is shown at once unless it must wait: behind a pause, behind
+    // chunks that wait, or for its own pause.
+    job->setChunkHandler([this, state, wakeUp](const QString &chunk) {
+        if (state->chunks.isEmpty() && !state->pausing && !chunk.contains(kOpenFailure)) {
+            showChunk(chunk);
+            return;
+        }
         state->chunks.append(chunk);
         wakeUp();
     });
@@ -516,17 +567,15 @@ QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStr
         if (!state->chunks.isEmpty()) {
             const QString chunk = state->chunks.takeFirst();
             // A chunk counts once, however often it holds the text.
-            if (chunk.contains(QLatin1String("Cannot open file"))) {
+            if (chunk.contains(kOpenFailure)) {
                 ++RipOpenFailCount;
+                state->pausing = true;
                 co_await QCoro::sleepFor(openFailPause);
                 if (!self)
                     co_return ProcessOutcome{};
+                state->pausing = false;
             }
-            if (RipOpenFailCount > 5)
-                RipStopFlag = 1;
-            if (++RipChunkCount == 2)
-                Edit1->setText(chunk);
-            MeRipLog->setPlainText(chunk);
+            showChunk(chunk);
             continue;
         }
         if (state->over)

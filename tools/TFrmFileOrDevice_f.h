@@ -18,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 // The DVD rip window: rips the titles of a DVD drive, a disc folder
 // (VIDEO_TS) or an ISO image into AVI files with mencoder, one run of
@@ -84,12 +85,18 @@ private:
     QList<SettingBinding> settingBindings();
     void chooseDevice(const QString &path);
     void setRunning(bool running);
+    void showChunk(const QString &chunk);  // counts a chunk and shows it
+    void showLatest(const QString &chunk); // the log, at most once an interval
+    void showLog(const QString &text);     // the log, at once
 
     MainHost &m_host;
     bool m_running = false;
     bool m_placed = false;
     bool m_stopRequested = false; // the stop button or the exit, not the failure limit
     QPointer<ProcessJob> m_job; // the running title's job
+    QTimer *m_logTimer = nullptr;
+    QString m_latestChunk; // waits for the log's next turn
+    bool m_chunkWaits = false;
 };
 
 // The window made at start-up.

@@ -279,9 +279,11 @@ TEST(DvdRipWindow, TitlesAreHandedOverInOrderUntilTheSixthOpenFailure)
     EXPECT_EQ(r.w->RipStopFlag, 0);
     // Only the run's second chunk stands in Edit1; the log shows the latest chunk.
     EXPECT_EQ(r.w->Edit1->text(), "Pos: 1\n");
-    ASSERT_GE(shown.size(), 8);
-    EXPECT_EQ(shown.mid(0, 8), (QStringList{"MEncoder title 1\n", "Pos: 1\n", "working ... ", "",
-                                             "MEncoder title 2\n", "Pos: 2\n", "working ... ", ""}));
+    // A chunk that another replaces within the log's interval is not drawn.
+    ASSERT_GE(shown.size(), 7);
+    EXPECT_EQ(shown.mid(0, 7), (QStringList{"MEncoder title 1\n", "working ... ", "", "MEncoder title 2\n",
+                                             "working ... ", "", "There are 2 titles on this DVD.\nCannot open "
+                                                                 "file/device.\n\nExiting...\n"}));
     EXPECT_EQ(r.w->RipChunkCount, 2 * 2 + 6);
     // No SUCCESS after the failure limit; the log says what happened.
     EXPECT_TRUE(r.w->Image1->isHidden());
@@ -510,4 +512,21 @@ TEST(DvdRipWindow, TheMainWindowsButtonShowsItInTheCurrentLanguage)
     main.BtDvdRip->click();
     EXPECT_TRUE(rip.isVisible());
     EXPECT_EQ(rip.BtMegszakit->text(), "Megszakít");
+}
+
+TEST(DvdRipWindow, TheLogShowsTheLatestChunkAtMostTenTimesASecond)
+{
+    RipWindow r;
+    r.ready();
+    r.script.chunksFor = [](int run) {
+        return run == 0 ? QStringList{"a", "b", "c"} : QStringList{"Cannot open file/device."};
+    };
+    r.script.runMs = 150; // each title runs on after its chunks
+    QStringList shown;
+    QObject::connect(r.w->MeRipLog, &QPlainTextEdit::textChanged,
+                     [&] { shown << r.w->MeRipLog->toPlainText(); });
+    r.rip();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"a", "c", "working ... "}));
+    EXPECT_EQ(r.w->Edit1->text(), "b");
 }
