@@ -131,7 +131,7 @@ TEST_F(DvdRipMencoder, RipsEveryTitleOfTheFolderOrTheIsoInOrder)
     ASSERT_TRUE(shortDisc) << "ffmpeg, dvdauthor or genisoimage is missing";
     ASSERT_EQ(shortError, "");
     const QString disc = shortDisc->path() + "/my disc";
-    for (const QString &source : {disc, disc + "/VIDEO_TS", disc + ".iso"}) {
+    for (const QString &source : {disc, disc + ".iso"}) {
         SCOPED_TRACE(source.toStdString());
         runs.clear();
         ends.clear();
@@ -172,7 +172,7 @@ TEST_F(DvdRipMencoder, RipsEveryTitleOfTheFolderOrTheIsoInOrder)
         EXPECT_TRUE(w->MeRipLog->toPlainText().contains("2 files were made"));
         EXPECT_TRUE(w->BtRippeles->isEnabled());
     }
-    EXPECT_EQ(host.usage.size(), 3);
+    EXPECT_EQ(host.usage.size(), 2);
 }
 
 TEST_F(DvdRipMencoder, StopEndsMencoderAndHandsNothingOver)
@@ -180,7 +180,7 @@ TEST_F(DvdRipMencoder, StopEndsMencoderAndHandsNothingOver)
     REQUIRE_TOOL(mencoder, "mencoder");
     QTemporaryDir longDisc;
     ASSERT_EQ(makeDvd(longDisc.path(), "color=c=gray:size=720x576:rate=25", 20, 1), "");
-    dialogs.folderAnswers.push_back(longDisc.path() + "/my disc");
+    dialogs.folderAnswers.push_back(longDisc.path() + "/my disc/VIDEO_TS"); // mencoder reads it too
     w->BtDevice->click();
     // Stop once mencoder is encoding.
     bool pressed = false;
