@@ -74,6 +74,7 @@ struct Title1
 {
     double wall = 0, self = 0, child = 0;
     int chunks = 0;
+    QList<double> selfPerTitle; // the program's own CPU time during each title
     QString program;
     QStringList args;
 };
@@ -92,6 +93,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         const ProcessOutcome end = co_await ProcessJob::run(program, args);
+        m_first.selfPerTitle << cpu(RUSAGE_SELF) - self;
         if (first) {
             m_first.wall = double(clock.nsecsElapsed()) / 1e9;
             m_first.self = cpu(RUSAGE_SELF) - self;
@@ -141,10 +143,14 @@ int main(int argc, char **argv)
     app.exec();
     const double whole = double(clock.nsecsElapsed()) / 1e9;
 
+    QVariantList perTitle;
+    for (double t : first.selfPerTitle)
+        perTitle << t;
     QJsonObject out{{"title1_wall", first.wall},
                     {"self_cpu", first.self},
                     {"child_cpu", first.child},
                     {"title1_chunks", first.chunks},
+                    {"self_cpu_per_title", QJsonArray::fromVariantList(perTitle)},
                     {"whole_wall", whole},
                     {"titles", titles},
                     {"summary", window.MeRipLog->toPlainText()},
