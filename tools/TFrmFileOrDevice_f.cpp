@@ -424,6 +424,11 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
                 if (!self)
                     co_return;
                 lastTitle = title;
+                if (!outcome.started) { // mencoder went away during the run
+                    problem = outcome.errorString;
+                    end = End::NotStarted;
+                    break;
+                }
 
                 showLog(QStringLiteral("working ... "));
                 co_await QCoro::sleepFor(titlePause);
@@ -438,11 +443,6 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
                     ++made;
                 if (RipStopFlag != 1 && ChKesobbListahozAd->isChecked() && ripped)
                     m_host.AddFileToList(output);
-                if (!outcome.started) {
-                    problem = outcome.errorString;
-                    end = End::NotStarted;
-                    break;
-                }
                 if (RipStopFlag == 1) {
                     RipStopFlag = 0;
                     end = m_stopRequested ? End::Stopped : End::OpenFailures;
@@ -458,7 +458,7 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
             summary = QStringLiteral("Ripping finished after title %1.").arg(lastTitle);
             break;
         case End::Stopped:
-            summary = QStringLiteral("Ripping was stopped during title %1.").arg(lastTitle);
+            summary = QStringLiteral("Ripping was stopped at title %1.").arg(lastTitle);
             break;
         case End::OpenFailures:
             summary = QStringLiteral("Ripping ended after title %1: %2 titles could not be opened (the disc "

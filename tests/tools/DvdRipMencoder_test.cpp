@@ -203,7 +203,7 @@ TEST_F(DvdRipMencoder, StopEndsMencoderAndHandsNothingOver)
     EXPECT_FALSE(ends.first().succeeded());
     EXPECT_TRUE(host.addedFiles.isEmpty());
     EXPECT_TRUE(w->BtRippeles->isEnabled());
-    EXPECT_TRUE(w->MeRipLog->toPlainText().contains("stopped during title 1"));
+    EXPECT_TRUE(w->MeRipLog->toPlainText().contains("stopped at title 1"));
     EXPECT_EQ(host.usage.size(), 1);
 }
 

@@ -338,7 +338,7 @@ TEST(DvdRipWindow, StopEndsTheRunAfterTheCurrentTitle)
     EXPECT_TRUE(r.w->BtRippeles->isEnabled());
     EXPECT_EQ(r.w->RipStopFlag, 0);
     EXPECT_TRUE(r.w->Image1->isHidden());
-    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("stopped during title 2"));
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("stopped at title 2"));
     EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("1 file was made"));
     r.expectOneUsageRecord();
 }
@@ -529,4 +529,19 @@ TEST(DvdRipWindow, TheLogShowsTheLatestChunkAtMostTenTimesASecond)
     ASSERT_GE(shown.size(), 3);
     EXPECT_EQ(shown.mid(0, 3), (QStringList{"a", "c", "working ... "}));
     EXPECT_EQ(r.w->Edit1->text(), "b");
+}
+
+TEST(DvdRipWindow, AMencoderThatCannotStartEndsTheRun)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(100);
+    r.script.startsFor = [](int run) { return run != 1; };
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 2);
+    EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp1.avi")});
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("mencoder could not be started"));
+    EXPECT_TRUE(r.w->Image1->isHidden());
+    EXPECT_TRUE(r.w->BtRippeles->isEnabled());
+    r.expectOneUsageRecord();
 }
