@@ -40,6 +40,14 @@ signals:
     void poke();
 };
 
+// Awaits `task`, then calls `done`.
+QCoro::Task<ProcessOutcome> thenCall(QCoro::Task<ProcessOutcome> task, std::function<void()> done)
+{
+    const ProcessOutcome outcome = co_await task;
+    done();
+    co_return outcome;
+}
+
 const QString kDvdPathKey = QStringLiteral("lbDvdpath->Caption");
 // What mencoder prints for a title it cannot open.
 const QLatin1String kOpenFailure("Cannot open file");
@@ -536,13 +544,13 @@ QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStr
         bool pausing = false; // the loop below pauses for a chunk
     };
     auto state = std::make_shared<Waiting>();
-    RipWake wake;
+    auto wake = std::make_shared<RipWake>();
     // One poke per wait: a signal awaiter resumes through a queued call, and
     // a second call queued for the same awaiter would find it gone.
-    auto wakeUp = [state, w = &wake] {
+    auto wakeUp = [state, wake] {
         if (state->asleep) {
             state->asleep = false;
-            emit w->poke();
+            emit wake->poke();
         }
     };
     // A chunk is shown at once unless it must wait: behind a pause, behind
@@ -559,10 +567,10 @@ QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStr
         state->over = true;
         wakeUp();
     };
-    connect(job, &ProcessJob::ended, &wake, finish);
-    connect(job, &QObject::destroyed, &wake, finish);
+    connect(job, &QObject::destroyed, wake.get(), finish);
 
-    QCoro::Task<ProcessOutcome> running = job->run(program, args);
+    // The run is over when its task is, whether or not the child started.
+    QCoro::Task<ProcessOutcome> running = thenCall(job->run(program, args), finish);
     for (;;) {
         if (!state->chunks.isEmpty()) {
             const QString chunk = state->chunks.takeFirst();
@@ -581,14 +589,14 @@ QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStr
         if (state->over)
             break;
         state->asleep = true;
-        co_await qCoro(&wake, &RipWake::poke);
+        co_await qCoro(wake.get(), &RipWake::poke);
         if (!self)
             co_return ProcessOutcome{};
     }
     const ProcessOutcome outcome = co_await running;
     if (job) {
         job->setChunkHandler({});
-        job->disconnect(&wake);
+        job->disconnect(wake.get());
         job->deleteLater();
     }
     co_return outcome;
