@@ -7,6 +7,7 @@
 #include "core/Resources.h"
 #include "core/Tabout_f.h"
 #include "platform/Paths.h"
+#include "tools/TFrmFileOrDevice_f.h"
 
 #include <QAction>
 #include <QApplication>
@@ -240,7 +241,6 @@ void TFrmVelantrix_f::ToolButton3Click()
     box->exec();
 }
 
-void TFrmVelantrix_f::BtDvdRipClick() {}
 void TFrmVelantrix_f::ToolButton9Click()
 {
     if (videoEditorHook)
@@ -256,6 +256,15 @@ void TFrmVelantrix_f::VCamCable1Click()
 {
     if (camCableShow)
         camCableShow();
+}
+void TFrmVelantrix_f::BtDvdRipClick()
+{
+    // Modeless; a window already open only comes forward.
+    if (FrmFileOrDevice_f) {
+        FrmFileOrDevice_f->show();
+        FrmFileOrDevice_f->raise();
+        FrmFileOrDevice_f->activateWindow();
+    }
 }
 
 void TFrmVelantrix_f::closePath()

@@ -10,6 +10,7 @@
 #include "platform/DisplayPlatform.h"
 #include "tools/TFormCamCableF.h"
 #include "tools/TFormCamF.h"
+#include "tools/TFrmFileOrDevice_f.h"
 
 #include <exception>
 
@@ -36,13 +37,15 @@ void runProgram(Application &app)
     FormOsszehasonlitF = new TFormOsszehasonlitF(&mainWindow);
     // An item's compare button shows that item's source and result.
     TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
-    // FrmFileOrDevice_f joins here.
+    // FrmFileOrDevice_f: the DVD rip window; the exit paths stop its run and its mencoder.
+    auto *ripWindow = new TFrmFileOrDevice_f(mainWindow, &mainWindow);
     TFormVideoEditorF FormVideoEditorF(mainWindow);
     auto *formCamF = new TFormCamF(mainWindow, &mainWindow);           // FormCamF
     auto *formCamCableF = new TFormCamCableF(mainWindow, &mainWindow); // FormCamCableF
     TFormEditorSetupF FormEditorSetupF(mainWindow);
     // Main_f, the hidden downloader window, joins here, last.
 
+    mainWindow.ripStopHook = [ripWindow] { ripWindow->RipStop(); };
     FormVideoEditorF.setEditorSetup(&FormEditorSetupF);
     mainWindow.videoEditorHook = [&FormVideoEditorF] { FormVideoEditorF.showEditor(); };
     mainWindow.camRecorderShow = [formCamF] { showModeless(formCamF); };

@@ -1,0 +1,547 @@
+#include "app/TFrmVelantrix_f.h"
+#include "common/JobRegistry.h"
+#include "core/LangStore.h"
+#include "support/FakeHost.h"
+#include "support/FakeProcessJob.h"
+#include "support/TestSupport.h"
+#include "tools/RipCommand.h"
+#include "tools/TFrmFileOrDevice_f.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList kCaptionKeys = {
+    "FrmFileOrDevice_f->Grdvdeszk->Caption",           "FrmFileOrDevice_f->GrdvdFile->Caption",
+    "FrmFileOrDevice_f->GrBeallitas->Caption",         "FrmFileOrDevice_f->LbRipNyelvValasztas->Caption",
+    "FrmFileOrDevice_f->LbNyelSzoveg->Caption",        "FrmFileOrDevice_f->ChKesobbListahozAd->Caption",
+    "FrmFileOrDevice_f->BtRibbedDirValaszt->Caption",  "FrmFileOrDevice_f->BtMegszakit->Caption",
+    "FrmFileOrDevice_f->Caption",                      "FrmFileOrDevice_f->LbRippedFiles->Caption",
+    "FrmFileOrDevice_f->BtRippeles->Caption",          "FrmFileOrDevice_f->BtDevice->Caption"};
+
+void writeExecutable(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// A rip window over a stand-in host and a scripted mencoder: a program named
+// mencoder lies in the program folder (so it is found), the jobs are fakes
+// and the pauses are zero.
+struct RipWindow
+{
+    TempProgramDir dir{true};
+    ScriptedDialogs dialogs;
+    FakeHost host{dir.path()};
+    FakeJobScript script;
+    QTemporaryDir out;
+    QTemporaryDir sysBlock; // no drives
+    std::unique_ptr<TFrmFileOrDevice_f> w;
+
+    RipWindow()
+    {
+        writeExecutable(dir.file("mencoder"));
+        make();
+    }
+    void make()
+    {
+        w = std::make_unique<TFrmFileOrDevice_f>(host);
+        w->jobFactory = FakeProcessJob::factory(script);
+        w->titlePause = 0ms;
+        w->openFailPause = 0ms;
+        w->sysBlockRoot = sysBlock.path();
+    }
+    // A device, an output folder and the add-to-list box.
+    void ready(bool addToList = true)
+    {
+        w->lbDvdpath->setText("/dev/sr0");
+        w->EdRippedRir->setText(out.path());
+        w->ChKesobbListahozAd->setChecked(addToList);
+    }
+    void rip() { QCoro::waitFor(w->BtRippelesClick()); }
+    QString output(const QString &name) const { return out.path() + "/" + name; }
+    // Titles 1..good rip; every later one prints mencoder's failure.
+    void disc(int good)
+    {
+        script.chunksFor = [good](int run) {
+            if (run < good)
+                return QStringList{QString("MEncoder title %1\n").arg(run + 1), QString("Pos: %1\n").arg(run + 1)};
+            return QStringList{"There are 2 titles on this DVD.\nCannot open file/device.\n\nExiting...\n"};
+        };
+        script.exitCodeFor = [good](int run) { return run < good ? 0 : 1; };
+    }
+    QStringList outputs() const
+    {
+        QStringList o;
+        for (const QStringList &args : script.runs)
+            o << args.last();
+        return o;
+    }
+    void expectOneUsageRecord() const
+    {
+        ASSERT_EQ(host.usage.size(), 1);
+        const TUsageStat &r = host.usage.first();
+        EXPECT_EQ(r.VCodec, "RIP");
+        EXPECT_EQ(r.StartCounter, "3");
+        EXPECT_FALSE(r.starttime.isEmpty());
+        EXPECT_LE(r.starttime.toLongLong(), r.endtime.toLongLong());
+        EXPECT_TRUE(r.ACodec.isEmpty() && r.DisplaySize.isEmpty() && r.Bitrate.isEmpty() && r.OutputPath.isEmpty());
+    }
+};
+
+} // namespace
+
+TEST(DvdRipWindow, ShippedLanguageFileHasEveryKeyInEveryLanguage)
+{
+    LangStore l(QStringLiteral(ZVC_SOURCE_DIR "/data"));
+    QStringList keys = kCaptionKeys;
+    keys << "FeldolgozandoFileNeveMiLegyen";
+    for (const char *code : {"ENG", "HUN", "RO"})
+        for (const QString &key : keys)
+            EXPECT_NE(l.LangText(code, key), "0") << code << " " << key.toStdString();
+}
+
+TEST(DvdRipWindow, CaptionsFollowTheLanguageOfEachShow)
+{
+    RipWindow r;
+    EXPECT_EQ(r.w->windowTitle(), "ZuvoVideoConverter - könnyű rippelés"); // before the first show
+    EXPECT_EQ(r.w->CbAlang->count(), 141);
+    EXPECT_EQ(r.w->CmSlang->count(), 142);
+    EXPECT_EQ(r.w->CmSlang->itemText(0), "none");
+    EXPECT_EQ(r.w->BtIso->text(), "DVD ISO file");
+
+    r.w->show();
+    EXPECT_EQ(r.w->Grdvdeszk->title(), "DVD device");
+    EXPECT_EQ(r.w->BtRippeles->text(), "GO RIP");
+    EXPECT_EQ(r.w->BtMegszakit->text(), "Stop");
+    EXPECT_EQ(r.w->windowTitle(), r.host.lang.LangText("ENG", "FrmFileOrDevice_f->Caption"));
+    EXPECT_EQ(r.w->RipPrefixPrompt, r.host.lang.LangText("ENG", "FeldolgozandoFileNeveMiLegyen"));
+    r.w->hide();
+
+    r.host.code = "HUN";
+    r.w->show();
+    EXPECT_EQ(r.w->Grdvdeszk->title(), "DVD eszköz");
+    EXPECT_EQ(r.w->BtMegszakit->text(), "Megszakít");
+    EXPECT_EQ(r.w->BtDevice->text(), "DVD eszköz vagy VIDEO_TS könyvtár");
+    EXPECT_EQ(r.w->RipPrefixPrompt, r.host.lang.LangText("HUN", "FeldolgozandoFileNeveMiLegyen"));
+    EXPECT_EQ(r.w->BtIso->text(), "DVD ISO file"); // never translated
+    r.w->hide();
+
+    // Without a language file every caption reads "0".
+    QFile::remove(r.dir.file("lang.ini"));
+    r.w->show();
+    EXPECT_EQ(r.w->LbRippedFiles->text(), "0");
+    EXPECT_EQ(r.w->RipPrefixPrompt, "0");
+}
+
+TEST(DvdRipWindow, FirstStartRestoresDefaultsAndStoresTheFolder)
+{
+    RipWindow r;
+    EXPECT_EQ(r.w->lbDvdpath->text(), "");
+    EXPECT_EQ(r.w->LbIsoPath->text(), "");
+    EXPECT_EQ(r.w->EdRippedRir->text(), "");
+    EXPECT_EQ(r.w->CbAlang->currentText(), "AA");
+    EXPECT_EQ(r.w->CmSlang->currentText(), "none");
+    EXPECT_FALSE(r.w->ChKesobbListahozAd->isChecked());
+    // The restore changed the edit, so its handler stored it.
+    EXPECT_TRUE(r.host.settings.ReadSetting("EdRippedRir->Text").isEmpty());
+    EXPECT_TRUE(QFile(r.dir.file("velantrix.ini")).exists());
+}
+
+TEST(DvdRipWindow, SettingsComeBackAndEveryChangeIsStored)
+{
+    RipWindow r;
+    r.host.WriteSetting("lbDvdpath->Caption", "/media/my disc");
+    r.host.WriteSetting("EdRippedRir->Text", "/home/u/rips");
+    r.host.WriteSetting("CbAlang->ItemIndex", "24");
+    r.host.WriteSetting("CmSlang->ItemIndex", "1");
+    r.host.WriteSetting("ChKesobbListahozAd->Checked", "-1");
+    r.make();
+    EXPECT_EQ(r.w->lbDvdpath->text(), "/media/my disc");
+    EXPECT_EQ(r.w->EdRippedRir->text(), "/home/u/rips");
+    EXPECT_EQ(r.w->CbAlang->currentText(), "EN");
+    EXPECT_EQ(r.w->CmSlang->currentText(), "AA");
+    EXPECT_TRUE(r.w->ChKesobbListahozAd->isChecked());
+
+    r.w->CbAlang->setCurrentIndex(43);
+    emit r.w->CbAlang->activated(43);
+    r.w->CmSlang->setCurrentIndex(0);
+    emit r.w->CmSlang->activated(0);
+    r.w->EdRippedRir->setText("/x");
+    r.w->ChKesobbListahozAd->click();
+    EXPECT_EQ(r.host.ReadSetting("CbAlang->ItemIndex"), "43");
+    EXPECT_EQ(r.host.ReadSetting("CmSlang->ItemIndex"), "0");
+    EXPECT_EQ(r.host.ReadSetting("EdRippedRir->Text"), "/x");
+    EXPECT_EQ(r.host.ReadSetting("ChKesobbListahozAd->Checked"), "0");
+}
+
+TEST(DvdRipWindow, DeviceChoiceFromTheDrivesOrAFolder)
+{
+    RipWindow r;
+    r.w->LbIsoPath->setText("/x.iso");
+    // No drives: the folder chooser at once; cancel changes nothing.
+    r.w->BtDevice->click();
+    EXPECT_EQ(r.w->LbIsoPath->text(), "/x.iso");
+    r.dialogs.folderAnswers.push_back("/media/disc/VIDEO_TS");
+    r.w->BtDevice->click();
+    EXPECT_EQ(r.w->lbDvdpath->text(), "/media/disc/VIDEO_TS");
+    EXPECT_EQ(r.w->LbIsoPath->text(), "");
+    EXPECT_EQ(r.host.ReadSetting("lbDvdpath->Caption"), "/media/disc/VIDEO_TS");
+
+    // With drives: they are offered, and the chooser after them.
+    QDir(r.sysBlock.path()).mkdir("sr0");
+    QDir(r.sysBlock.path()).mkdir("sr1");
+    r.w->BtDevice->click();
+    QStringList offered;
+    for (QAction *a : r.w->DeviceMenu->actions())
+        if (!a->isSeparator())
+            offered << a->text();
+    EXPECT_EQ(offered, (QStringList{"/dev/sr0", "/dev/sr1", "Select DVD device..."}));
+    r.w->DeviceMenu->actions().at(1)->trigger();
+    r.w->DeviceMenu->hide();
+    EXPECT_EQ(r.w->lbDvdpath->text(), "/dev/sr1");
+    EXPECT_EQ(r.host.ReadSetting("lbDvdpath->Caption"), "/dev/sr1");
+    r.dialogs.folderAnswers.push_back("/media/other");
+    r.w->BtDevice->click();
+    r.w->DeviceMenu->actions().last()->trigger();
+    r.w->DeviceMenu->hide();
+    EXPECT_EQ(r.w->lbDvdpath->text(), "/media/other");
+}
+
+TEST(DvdRipWindow, IsoChoiceKeepsTheLastExistingFileAndIsNotStored)
+{
+    RipWindow r;
+    r.ready();
+    r.host.WriteSetting("lbDvdpath->Caption", "/dev/sr0");
+    const QString a = r.output("a.iso"), b = r.output("my film.iso");
+    for (const QString &f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    r.dialogs.fileAnswers.push_back({a, b, r.output("gone.iso"), ""});
+    r.w->BtIso->click();
+    EXPECT_EQ(r.w->LbIsoPath->text(), b);
+    EXPECT_EQ(r.w->lbDvdpath->text(), "");
+    EXPECT_EQ(r.dialogs.fileFilters.last(), qtFileFilter("*.iso|*.iso"));
+    EXPECT_EQ(r.host.ReadSetting("lbDvdpath->Caption"), "/dev/sr0");
+
+    // The ISO is passed as one argument, without quotes.
+    r.disc(0);
+    r.rip();
+    ASSERT_FALSE(r.script.runs.isEmpty());
+    EXPECT_EQ(r.script.runs.first().at(2), b);
+
+    // The next start shows the stored device again, and it wins.
+    r.make();
+    EXPECT_EQ(r.w->lbDvdpath->text(), "/dev/sr0");
+    EXPECT_EQ(r.w->LbIsoPath->text(), "");
+}
+
+TEST(DvdRipWindow, TitlesAreHandedOverInOrderUntilTheSixthOpenFailure)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(2);
+    QStringList shown; // every text of the log, in order
+    QObject::connect(r.w->MeRipLog, &QPlainTextEdit::textChanged,
+                     [&] { shown << r.w->MeRipLog->toPlainText(); });
+    r.script.during = [&](int, const QStringList &) {
+        EXPECT_FALSE(r.w->BtRippeles->isEnabled());
+        EXPECT_TRUE(jobs().contains(r.w.get()));
+    };
+    r.rip();
+    ASSERT_EQ(r.script.runs.size(), 8); // titles 3 to 8 fail; the sixth failure ends the run
+    EXPECT_EQ(r.script.programs.first(), r.dir.file("mencoder"));
+    EXPECT_EQ(r.script.runs.at(0).first(), "dvd://1");
+    EXPECT_EQ(r.script.runs.at(7).first(), "dvd://8");
+    EXPECT_EQ(r.script.runs.at(0).mid(1, 6), (QStringList{"-dvd-device", "/dev/sr0", "-alang", "aa", "-slang", "-1"}));
+    EXPECT_EQ(r.host.addedFiles, (QStringList{r.output("tmp1.avi"), r.output("tmp2.avi")}));
+    EXPECT_EQ(r.w->RipOpenFailCount, 6);
+    EXPECT_EQ(r.w->RipStopFlag, 0);
+    // Only the run's second chunk stands in Edit1; the log shows the latest chunk.
+    EXPECT_EQ(r.w->Edit1->text(), "Pos: 1\n");
+    // A chunk that another replaces within the log's interval is not drawn.
+    ASSERT_GE(shown.size(), 7);
+    EXPECT_EQ(shown.mid(0, 7), (QStringList{"MEncoder title 1\n", "working ... ", "", "MEncoder title 2\n",
+                                             "working ... ", "", "There are 2 titles on this DVD.\nCannot open "
+                                                                 "file/device.\n\nExiting...\n"}));
+    EXPECT_EQ(r.w->RipChunkCount, 2 * 2 + 6);
+    // No SUCCESS after the failure limit; the log says what happened.
+    EXPECT_TRUE(r.w->Image1->isHidden());
+    const QString summary = r.w->MeRipLog->toPlainText();
+    EXPECT_TRUE(summary.contains("after title 8")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("2 files were made")) << summary.toStdString();
+    EXPECT_TRUE(r.w->BtRippeles->isEnabled());
+    EXPECT_FALSE(jobs().contains(r.w.get()));
+    r.expectOneUsageRecord();
+
+    // A second run counts afresh, and without the box nothing is handed over.
+    r.w->ChKesobbListahozAd->setChecked(false);
+    r.script.runs.clear();
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 8);
+    EXPECT_EQ(r.host.addedFiles.size(), 2);
+    EXPECT_EQ(r.host.usage.size(), 2);
+}
+
+TEST(DvdRipWindow, SuccessOnlyForARunThatWentThroughAndMadeFiles)
+{
+    for (const int exitCode : {0, 1}) {
+        RipWindow r;
+        r.ready(false);
+        r.script.exitCodeFor = [exitCode](int) { return exitCode; };
+        r.rip();
+        EXPECT_EQ(r.script.runs.size(), 100);
+        EXPECT_EQ(r.script.runs.last().last(), r.output("tmp100.avi"));
+        EXPECT_EQ(r.w->Image1->isHidden(), exitCode != 0);
+        EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains(exitCode == 0 ? "100 files were made" : "0 files were made"));
+        EXPECT_TRUE(r.host.addedFiles.isEmpty());
+        r.expectOneUsageRecord();
+    }
+}
+
+TEST(DvdRipWindow, StopEndsTheRunAfterTheCurrentTitle)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(100);
+    r.script.during = [&](int run, const QStringList &) {
+        if (run != 1)
+            return;
+        r.w->BtMegszakit->click();
+        EXPECT_EQ(r.w->RipStopFlag, 1);
+        EXPECT_FALSE(r.w->BtRippeles->isEnabled()); // not before the run has returned
+    };
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 2);
+    EXPECT_EQ(r.script.stops, 1);
+    EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp1.avi")});
+    EXPECT_TRUE(r.w->BtRippeles->isEnabled());
+    EXPECT_EQ(r.w->RipStopFlag, 0);
+    EXPECT_TRUE(r.w->Image1->isHidden());
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("stopped at title 2"));
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("1 file was made"));
+    r.expectOneUsageRecord();
+}
+
+TEST(DvdRipWindow, AStopWhileIdleDoesNotEndTheNextRun)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(2);
+    r.w->BtMegszakit->click();
+    EXPECT_EQ(r.w->RipStopFlag, 1);
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 8);
+    EXPECT_EQ(r.host.addedFiles.size(), 2);
+}
+
+TEST(DvdRipWindow, OnlyFilesWrittenByAFinishedTitleAreHandedOver)
+{
+    RipWindow r;
+    r.ready();
+    r.script.writeOutput = false;
+    // An earlier run's title 3.
+    {
+        QFile stale(r.output("tmp3.avi"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("an earlier disc");
+    }
+    r.script.during = [&](int run, const QStringList &args) {
+        QFile f(args.last());
+        if (run == 0 && f.open(QIODevice::WriteOnly))
+            f.write("title 1");
+        if (run == 1 && f.open(QIODevice::WriteOnly))
+            f.close(); // empty
+        if (run == 3)
+            r.w->BtMegszakit->click();
+    };
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 4);
+    EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp1.avi")});
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("1 file was made"));
+}
+
+TEST(DvdRipWindow, PrefixBox)
+{
+    struct Case
+    {
+        const char *answer; // nullptr: cancelled
+        QString first;
+    };
+    for (const Case &c : {Case{nullptr, "tmp1.avi"}, Case{"", "1.avi"}, Case{"my film ", "my film 1.avi"}}) {
+        RipWindow r;
+        r.ready();
+        r.disc(0);
+        if (c.answer)
+            r.dialogs.inputAnswers.push_back(c.answer);
+        r.rip();
+        ASSERT_FALSE(r.script.runs.isEmpty());
+        EXPECT_EQ(r.script.runs.first().last(), r.output(c.first));
+    }
+}
+
+TEST(DvdRipWindow, RefusedRunsShowOneMessageAndRunNothing)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(RipWindow &)> arrange;
+    };
+    const QList<Case> cases = {
+        {"no source", [](RipWindow &r) { r.w->lbDvdpath->setText(" "); r.w->LbIsoPath->setText(""); }},
+        {"prefix with a slash", [](RipWindow &r) { r.dialogs.inputAnswers.push_back("../up"); }},
+        {"empty folder", [](RipWindow &r) { r.w->EdRippedRir->setText(""); }},
+        {"missing folder", [](RipWindow &r) { r.w->EdRippedRir->setText(r.output("gone")); }},
+        {"folder not writable", [](RipWindow &r) { r.w->EdRippedRir->setText("/proc/1"); }},
+        {"no mencoder",
+         [](RipWindow &r) {
+             QFile::remove(r.dir.file("mencoder"));
+             qputenv("PATH", r.sysBlock.path().toLocal8Bit());
+         }},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case &c : cases) {
+        RipWindow r;
+        r.ready();
+        c.arrange(r);
+        r.rip();
+        qputenv("PATH", path);
+        EXPECT_EQ(r.dialogs.messages.size(), 1) << c.what;
+        EXPECT_TRUE(r.script.runs.isEmpty()) << c.what;
+        EXPECT_TRUE(r.w->BtRippeles->isEnabled()) << c.what;
+        EXPECT_TRUE(r.host.usage.isEmpty()) << c.what;
+        EXPECT_TRUE(r.host.addedFiles.isEmpty()) << c.what;
+    }
+}
+
+TEST(DvdRipWindow, AFolderThatGoesAwayEndsTheRun)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(100);
+    r.script.during = [&](int run, const QStringList &) {
+        if (run == 1)
+            r.w->EdRippedRir->setText(r.output("gone"));
+    };
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 2);
+    EXPECT_EQ(r.host.addedFiles.size(), 2);
+    EXPECT_EQ(r.dialogs.messages.size(), 1);
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("before title 3"));
+    r.expectOneUsageRecord();
+}
+
+TEST(DvdRipWindow, ClosingTheMainWindowStopsTheRip)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    writeExecutable(dir.file("mencoder"));
+    QTemporaryDir out;
+    FakeJobScript script;
+    TFrmVelantrix_f main;
+    main.statsUploadHook = [] {};
+    main.quitHook = [] {};
+    TFrmFileOrDevice_f rip(main, &main);
+    main.ripStopHook = [&rip] { rip.RipStop(); }; // as the start-up wires it
+    rip.jobFactory = FakeProcessJob::factory(script);
+    rip.titlePause = 0ms;
+    rip.openFailPause = 0ms;
+    rip.lbDvdpath->setText("/dev/sr0");
+    rip.EdRippedRir->setText(out.path());
+    rip.ChKesobbListahozAd->setChecked(true);
+    script.during = [&](int run, const QStringList &) {
+        if (run == 1)
+            main.ToolButton4Click();
+    };
+    QCoro::waitFor(rip.BtRippelesClick());
+    EXPECT_EQ(script.runs.size(), 2);
+    EXPECT_EQ(script.stops, 1);
+    ASSERT_EQ(main.itemFrames().size(), 1); // title 1 only
+    ASSERT_FALSE(main.UsageList.isEmpty());
+    EXPECT_EQ(main.UsageList.last().VCodec, "RIP");
+    EXPECT_TRUE(rip.BtRippeles->isEnabled());
+}
+
+TEST(DvdRipWindow, TheJobRegistryStopsTheRun)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(100);
+    r.script.during = [&](int run, const QStringList &) {
+        if (run == 2)
+            jobs().stopAll();
+    };
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 3);
+    EXPECT_EQ(r.host.addedFiles.size(), 2);
+    EXPECT_EQ(jobs().count(), 0);
+}
+
+TEST(DvdRipWindow, TheMainWindowsButtonShowsItInTheCurrentLanguage)
+{
+    TempProgramDir dir(true);
+    ScriptedDialogs dialogs;
+    TFrmVelantrix_f main;
+    TFrmFileOrDevice_f rip(main, &main);
+    EXPECT_FALSE(rip.isVisible());
+    main.BtDvdRip->click();
+    EXPECT_TRUE(rip.isVisible());
+    EXPECT_EQ(rip.BtMegszakit->text(), "Stop");
+    rip.close(); // only hides it
+    main.HUN->trigger();
+    main.BtDvdRip->click();
+    EXPECT_TRUE(rip.isVisible());
+    EXPECT_EQ(rip.BtMegszakit->text(), "Megszakít");
+}
+
+TEST(DvdRipWindow, TheLogShowsTheLatestChunkAtMostTenTimesASecond)
+{
+    RipWindow r;
+    r.ready();
+    r.script.chunksFor = [](int run) {
+        return run == 0 ? QStringList{"a", "b", "c"} : QStringList{"Cannot open file/device."};
+    };
+    r.script.runMs = 150; // each title runs on after its chunks
+    QStringList shown;
+    QObject::connect(r.w->MeRipLog, &QPlainTextEdit::textChanged,
+                     [&] { shown << r.w->MeRipLog->toPlainText(); });
+    r.rip();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"a", "c", "working ... "}));
+    EXPECT_EQ(r.w->Edit1->text(), "b");
+}
+
+TEST(DvdRipWindow, AMencoderThatCannotStartEndsTheRun)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(100);
+    r.script.startsFor = [](int run) { return run != 1; };
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 2);
+    EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp1.avi")});
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("mencoder could not be started"));
+    EXPECT_TRUE(r.w->Image1->isHidden());
+    EXPECT_TRUE(r.w->BtRippeles->isEnabled());
+    r.expectOneUsageRecord();
+}
