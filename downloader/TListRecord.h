@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QString>
 
-class TConversionTypeRec;
+struct TConversionTypeRec;
 
 // One listed video. Made by the listing engine with every text empty and
 // every flag false; the window and the download fill in the rest.
