@@ -36,4 +36,7 @@ public:
     QString ext;
     QString uploader;
     QString abr;
+    // Download and conversion of the record (SetOneMediaItem, ConvertMediaFile).
+    bool DownloadOk = false; // the latest download left its file there
+    bool MediaBusy = false;  // a download or conversion of the record runs
 };
