@@ -8,6 +8,7 @@
 #include "downloader/TDefParams.h"
 #include "downloader/TItemFrame_f.h"
 #include "downloader/TListProcessor.h"
+#include "platform/DlnaServer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -217,8 +218,8 @@ void TMain_f::buildControls()
             [this] { guarded("QCheckBox", [this] { cbDlnaStarOnBootClick(); }); });
     connect(cbRestarIfDownloaded, &QCheckBox::toggled, this,
             [this] { guarded("QCheckBox", [this] { cbRestarIfDownloadedClick(); }); });
-    connect(bnRescean, &QPushButton::clicked, this, [this] { guarded("QPushButton", [this] { bnResceanClick(); }); });
-    connect(Button6, &QPushButton::clicked, this, [this] { guarded("QPushButton", [this] { Button6Click(); }); });
+    connect(bnRescean, &QPushButton::clicked, this, [this] { bnResceanClick(); });
+    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(TmrUpdate, &QTimer::timeout, this, [this] { guarded("TTimer", [this] { TmrUpdateTimer(); }); });
 }
@@ -237,6 +238,7 @@ void TMain_f::FormCreate()
     try {
         // 3.
         m_params.reset(m_makeParams ? m_makeParams() : new TDefParams);
+        m_workDir = m_params->LocalAppDataPath();
         EditDestDir->setText(m_params->GetParam(QStringLiteral("EditDestDir")));
         if (EditDestDir->text().trimmed().isEmpty()) {
             dialogs().message(this, QStringLiteral("Please set Zuvo Youtube Downloader output folder."));
@@ -268,7 +270,7 @@ void TMain_f::FormCreate()
             m_engine->SetDefParams(m_params.get());
             TmrUpdate->start();
             if (cbDlnaStarOnBoot->isChecked())
-                restartDlna(true);
+                restartDlna(true); // runs on by itself
         } else {
             dialogs().message(this, QStringLiteral("Please set correct output folder."));
         }
@@ -294,8 +296,7 @@ void TMain_f::FormClose()
         return;
     m_closed = true;
     TmrUpdate->stop();
-    if (m_dlna.stop)
-        m_dlna.stop();
+    stopDlna(); // runs on by itself; it needs nothing the release frees
     if (m_params)
         m_params->SaveParam(QStringLiteral("ComboBoxConvertType"),
                             QString::number(ComboBoxConvertType->currentIndex()));
@@ -482,39 +483,75 @@ void TMain_f::cbRestarIfDownloadedClick()
         cbDlnaStarOnBoot->setChecked(true);
 }
 
-void TMain_f::restartDlna(bool announce)
+bool TMain_f::dlnaInstalled() const
 {
+    return m_dlna.installed ? m_dlna.installed() : DlnaServer::installed();
+}
+
+QCoro::Task<> TMain_f::restartDlna(bool announce)
+{
+    QPointer<TMain_f> self(this);
     if (!m_params)
-        return;
-    if (m_dlna.installed && !m_dlna.installed()) {
-        LogProcEvent(m_dlna.notInstalledMessage, kLogDlna);
-        return;
+        co_return;
+    if (!dlnaInstalled()) {
+        LogProcEvent(DlnaServer::notInstalledMessage(), kLogDlna);
+        co_return;
     }
+    // Everything the start needs is taken now: a close may free the settings.
+    const QString work = m_params->LocalAppDataPath();
+    const QString folder = m_params->GetOutPutDir();
+    const int port = DlnaServer::portFromSetting(m_params->GetParam(QStringLiteral("DlnaPort")));
     QString failure;
-    const bool started = m_dlna.start && m_dlna.start(m_params->GetOutPutDir(), failure);
-    if (started) {
+    if (m_dlna.start) {
+        failure = co_await m_dlna.start(work, folder, port);
+    } else {
+        DlnaServer::Options options;
+        options.workDir = work;
+        options.mediaDir = QDir(folder).absolutePath();
+        options.port = port;
+        const DlnaServer::StartResult result = co_await DlnaServer::start(options);
+        if (!result.started)
+            failure = result.message.isEmpty() ? QStringLiteral("DLNA server not started.") : result.message;
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty()) {
         if (announce)
             LogProcEvent(QStringLiteral("DLNA started, started. Stream available within a few seconds."),
                          kLogDlna);
     } else {
-        LogProcEvent(failure.isEmpty() ? QStringLiteral("DLNA not started.") : failure, kLogDlna);
+        LogProcEvent(failure, kLogDlna);
     }
 }
 
-void TMain_f::bnResceanClick()
+QCoro::Task<> TMain_f::stopDlna()
 {
-    if (m_dlna.installed && !m_dlna.installed()) {
-        dialogs().message(this, m_dlna.notInstalledMessage);
-        return;
-    }
-    restartDlna(true);
-}
-
-void TMain_f::Button6Click()
-{
+    // The server's files lie in the module's work folder, also for a window
+    // whose settings are gone.
+    const QString work = m_params ? m_params->LocalAppDataPath() : m_workDir;
+    if (work.isEmpty())
+        co_return;
     if (m_dlna.stop)
-        m_dlna.stop();
-    LogProcEvent(QStringLiteral("DLNA stopped."), kLogDlna);
+        co_await m_dlna.stop(work);
+    else
+        co_await DlnaServer::stop(work);
+}
+
+QCoro::Task<> TMain_f::bnResceanClick()
+{
+    if (!dlnaInstalled()) {
+        dialogs().message(this, DlnaServer::notInstalledMessage());
+        co_return;
+    }
+    co_await restartDlna(true);
+}
+
+QCoro::Task<> TMain_f::Button6Click()
+{
+    QPointer<TMain_f> self(this);
+    co_await stopDlna();
+    if (self)
+        LogProcEvent(QStringLiteral("DLNA stopped."), kLogDlna);
 }
 
 QCoro::Task<> TMain_f::Button3Click()

@@ -26,17 +26,15 @@ class TItemFrame_f;
 class TListProcessor;
 class TListRecord;
 
-// What the window needs of the DLNA server; main.cpp installs the real
-// server, tests a stand-in.
+// What the window needs of the DLNA server. Empty hooks use the real
+// server (minidlnad); tests install a stand-in.
 struct DlnaHooks
 {
     std::function<bool()> installed;
-    // Starts or restarts the server over `folder`; false with a log line in
-    // `failure` when it did not start.
-    std::function<bool(const QString &folder, QString &failure)> start;
-    std::function<void()> stop;
-    QString notInstalledMessage =
-        QStringLiteral("The DLNA server is not installed: install the Debian package minidlna.");
+    // Starts or restarts the server over `folder`; resolves to "" when it
+    // started, else to the line to log.
+    std::function<QCoro::Task<QString>(QString workDir, QString folder, int port)> start;
+    std::function<QCoro::Task<>(QString workDir)> stop;
 };
 
 // The downloader window: lists the videos of an address with the engine,
@@ -84,8 +82,8 @@ public:
     void Button1Click();
     void cbDlnaStarOnBootClick();
     void cbRestarIfDownloadedClick();
-    void bnResceanClick();
-    void Button6Click();
+    QCoro::Task<> bnResceanClick();
+    QCoro::Task<> Button6Click();
     QCoro::Task<> Button3Click();
     void TmrUpdateTimer();
     void FormClose();
@@ -145,7 +143,9 @@ private:
     void buildControls();
     void FormCreate();
     void setPanel(int index, const QString &text);
-    void restartDlna(bool announce);
+    QCoro::Task<> restartDlna(bool announce);
+    QCoro::Task<> stopDlna();
+    bool dlnaInstalled() const;
     void releaseContents();
     void reportFailure(const char *where, const std::exception &e);
     TItemFrame_f *frameOf(QObject *control) const;
@@ -155,6 +155,7 @@ private:
     MainHost *m_host;
     std::function<TDefParams *()> m_makeParams;
     DlnaHooks m_dlna;
+    QString m_workDir; // the module's work folder, kept past a close
     std::unique_ptr<TDefParams> m_params;
     std::unique_ptr<TConversionTypes> m_types;
     std::unique_ptr<TListProcessor> m_engine;

@@ -44,7 +44,7 @@ QCoro::Task<> TMain_f::DownloadItem(QObject *sender)
             if (!self)
                 co_return;
             if (cbRestarIfDownloaded->isChecked())
-                restartDlna(false);
+                co_await restartDlna(false);
         } else if (auto *box = qobject_cast<QCheckBox *>(sender)) {
             record->DownlodItem = box->isChecked();
         }
@@ -87,7 +87,7 @@ QCoro::Task<> TMain_f::Button2Click()
         if (handled == 0)
             LogProcEvent(QStringLiteral("Please, mark one or more elements (with checkbox)"), kLogNotice);
         if (cbRestarIfDownloaded->isChecked())
-            restartDlna(false);
+            co_await restartDlna(false);
     } catch (const std::exception &e) {
         if (self)
             reportFailure("QPushButton", e);

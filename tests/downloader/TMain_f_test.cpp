@@ -32,17 +32,23 @@ struct FakeDlna
     int stops = 0;
     bool installed = true;
     bool startWorks = true;
+
+    static QCoro::Task<QString> started(FakeDlna *self, QString folder)
+    {
+        self->starts << folder;
+        co_return self->startWorks ? QString() : QStringLiteral("DLNA server failed: port busy");
+    }
+    static QCoro::Task<> stopped(FakeDlna *self)
+    {
+        ++self->stops;
+        co_return;
+    }
     FakeDlna()
     {
         DlnaHooks hooks;
         hooks.installed = [this] { return installed; };
-        hooks.start = [this](const QString &folder, QString &failure) {
-            starts << folder;
-            if (!startWorks)
-                failure = QStringLiteral("DLNA server failed: port busy");
-            return startWorks;
-        };
-        hooks.stop = [this] { ++stops; };
+        hooks.start = [this](QString, QString folder, int) { return started(this, folder); };
+        hooks.stop = [this](QString) { return stopped(this); };
         TMain_f::setDlnaHooks(hooks);
     }
     ~FakeDlna() { TMain_f::setDlnaHooks(DlnaHooks{}); }
