@@ -1,4 +1,7 @@
 #include "DownloaderServer.h"
+#include "app/TFrmVelantrix_f.h"
+#include "core/TFrKezelorekordF.h"
+#include "support/FakeMediaPlayer.h"
 #include "DownloaderTestSupport.h"
 #include "common/Application.h"
 #include "core/WebServices.h"
@@ -19,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -333,4 +337,50 @@ TEST(TMain_f, ClosingDuringAListingFreesNothingUntilItReturns)
     EXPECT_EQ(w->DefParams(), nullptr);
     EXPECT_TRUE(w->frames().isEmpty());
     pumpEvents(20); // the frames' deferred deletes
+}
+
+TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
+{
+    // The window's default folders are the user's: point them at a temporary home.
+    QTemporaryDir home;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    TempProgramDir prog;
+    ScriptedDialogs dialogs;
+    FakeDlna dlna;
+    FakePlayerFactory players;
+    const QString file = prog.file("got.mp4");
+    prog.writeFile("got.mp4", "video");
+    {
+        TFrmVelantrix_f main;
+        int runs = 0;
+        auto finish = [&] {
+            auto *w = qobject_cast<TMain_f *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            ++runs;
+            EXPECT_TRUE(w->isModal());
+            w->Converted(file);
+            w->Converted(prog.file("missing.mp4"));
+            w->close();
+        };
+        QTimer::singleShot(0, &main, finish);
+        main.ToolButton12Click();
+        QTimer::singleShot(0, &main, finish);
+        main.ToolButton12Click();
+        EXPECT_EQ(runs, 2);
+        const QList<TMain_f *> windows = main.findChildren<TMain_f *>();
+        ASSERT_EQ(windows.size(), 2); // one per opening, kept hidden
+        for (TMain_f *w : windows) {
+            EXPECT_TRUE(w->isHidden());
+            EXPECT_TRUE(w->closed());
+        }
+        ASSERT_EQ(main.itemFrames().size(), 2);
+        EXPECT_EQ(main.itemFrames()[0]->SourcePath, file);
+        EXPECT_TRUE(QFileInfo(home.path() + "/data/VevoRurArodOzururirad/tmp").isDir());
+    }
+    Application::setExceptionHandler({});
+    if (savedData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
 }
