@@ -384,3 +384,78 @@ TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
     else
         qputenv("XDG_DATA_HOME", savedData);
 }
+
+TEST(TMain_fYtDlp, ListingMakesFramesThatDownloadAndConvert)
+{
+    REQUIRE_TOOL(ytdlp, "yt-dlp");
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    Fixture f;
+    TestHttpServer server;
+    const QString clip = f.prog.file("clip.mp4");
+    ASSERT_TRUE(makeClip(clip, 1));
+    QFile clipFile(clip);
+    ASSERT_TRUE(clipFile.open(QIODevice::ReadOnly));
+    server.set("/media/abc.mp4", clipFile.readAll());
+    server.set("/thumb/abc.jpg", jpegPicture(1280, 720));
+    server.set("/thumb/def.jpg", jpegPicture(1280, 720, Qt::darkRed));
+    addPage(server, {"abc", "Clip abc", "/thumb/abc.jpg"});
+    addPage(server, {"def", "Clip &lt;b&gt;def&lt;/b&gt;", "/thumb/def.jpg"});
+    addFeed(server, "/feed.rss", {"abc", "def"});
+    const QString out = f.makeOutput();
+    f.store("EditDestDir", out);
+    auto w = f.make();
+    ASSERT_NE(w->ListProcessor(), nullptr);
+    w->ListProcessor()->WatchAddressPrefix = server.base() + "/v/";
+    QStringList converted;
+    QObject::connect(w.get(), &TMain_f::OnConverted, [&](const QString &p) { converted << p; });
+    w->show();
+
+    auto frame = [&](const char *name) { return w->findChild<TItemFrame_f *>(name); };
+    auto settle = [&] { frame("n0")->parentWidget()->layout()->activate(); };
+    w->EditVideoUrl->setText(server.base() + "/feed.rss");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 2) << w->mmLog->toPlainText().toStdString();
+    EXPECT_EQ(w->EditVideoUrl->text(), "");
+    EXPECT_FALSE(w->EditVideoUrl->isReadOnly());
+    settle();
+    EXPECT_EQ(frame("n0")->y(), 0);
+    EXPECT_EQ(frame("n1")->y(), 115);
+    EXPECT_EQ(frame("n0")->LbTitle->text(), "Clip abc");
+    EXPECT_EQ(frame("n1")->LbTitle->text(), "Clip <b>def</b>"); // shown as plain text
+    EXPECT_TRUE(frame("n0")->hasPicture());
+    EXPECT_EQ(frame("n0")->Image1->pixmap().size(), QSize(142, 100));
+
+    // The same address again: two more frames below.
+    w->EditVideoUrl->setText(server.base() + "/feed.rss");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 4);
+    settle();
+    EXPECT_EQ(frame("n3")->y(), 345);
+    EXPECT_EQ(w->ItemCounter(), 4);
+
+    // Delete n1: hidden, the others close up; it still follows the type,
+    // but "Check all" passes it by.
+    frame("n1")->BtDelete->click();
+    settle();
+    EXPECT_TRUE(frame("n1")->isHidden());
+    EXPECT_EQ(frame("n2")->y(), 115);
+    w->ComboBoxConvertType->setCurrentIndex(2);
+    w->ComboBoxConvertTypeChange();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w->ListProcessor()->AVCollectorGetItem(i)->ConversionType->id, "18");
+    w->CheckBox1->setChecked(true);
+    EXPECT_TRUE(frame("n0")->chDownload->isChecked());
+    EXPECT_FALSE(frame("n1")->chDownload->isChecked());
+    EXPECT_FALSE(frame("n1")->ListRecord()->DownlodItem);
+    EXPECT_TRUE(frame("n3")->ListRecord()->DownlodItem);
+    w->CheckBox1->setChecked(false);
+    EXPECT_FALSE(frame("n3")->ListRecord()->DownlodItem);
+
+    // n0's own button as "18": the download, its MP3 and the hand-over.
+    QCoro::waitFor(w->DownloadItem(frame("n0")->BtDownload));
+    const QString download = out + "/AudioVideo/Clip abc [abc].mp4";
+    EXPECT_TRUE(QFileInfo(download).isFile()) << w->mmLog->toPlainText().toStdString();
+    EXPECT_TRUE(QFileInfo(out + "/Audio/Clip abc [abc].mp4.mp3").isFile());
+    EXPECT_EQ(converted, QStringList({download}));
+    EXPECT_FALSE(frame("n0")->ListRecord()->DownlodItem); // the button does not mark it
+}
