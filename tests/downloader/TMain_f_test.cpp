@@ -459,3 +459,47 @@ TEST(TMain_fYtDlp, ListingMakesFramesThatDownloadAndConvert)
     EXPECT_EQ(converted, QStringList({download}));
     EXPECT_FALSE(frame("n0")->ListRecord()->DownlodItem); // the button does not mark it
 }
+
+TEST(TMain_f, AVideoWithoutPictureGetsAPlaceholderAndItsMarkFollowsTheBox)
+{
+    Fixture f;
+    writeFakeYtDlp(f.prog);
+    f.prog.writeFile("ids.txt", "abc\ndef\n");
+    // def's thumbnail cannot be fetched (nothing listens on port 1).
+    f.prog.writeFile("meta-def.txt", "\"Def\"\n\"http://m/def.mp4\"\n\"http://127.0.0.1:1/def.jpg\"\n\"Def [def].mp4\"\n");
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 2);
+    EXPECT_EQ(w->ItemCounter(), 2);
+    TItemFrame_f *abc = w->findChild<TItemFrame_f *>("n0");
+    TItemFrame_f *def = w->findChild<TItemFrame_f *>("n1");
+    ASSERT_TRUE(abc && def);
+    EXPECT_FALSE(abc->hasPicture());
+    EXPECT_FALSE(def->hasPicture());
+    EXPECT_EQ(abc->Image1->pixmap().size(), QSize(142, 100));
+    EXPECT_EQ(def->LbTitle->text(), "Def");
+    EXPECT_EQ(def->ListRecord()->ParentAVObj.data(), def);
+    EXPECT_FALSE(w->EditVideoUrl->isReadOnly());
+
+    // The mark box marks and unmarks; it also takes the chosen type.
+    w->ComboBoxConvertType->setCurrentIndex(3);
+    def->chDownload->setChecked(true);
+    EXPECT_TRUE(def->ListRecord()->DownlodItem);
+    EXPECT_EQ(def->ListRecord()->ConversionType->id, "20");
+    def->chDownload->setChecked(false);
+    EXPECT_FALSE(def->ListRecord()->DownlodItem);
+}
+
+TEST(TMain_f, TheUpdateButtonOnlyTellsTheInstalledVersion)
+{
+    REQUIRE_TOOL(ytdlp, "yt-dlp");
+    Fixture f;
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    QCoro::waitFor(w->Button3Click());
+    const QString line = logLines(*w).last();
+    EXPECT_TRUE(line.startsWith("yt-dlp 20")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(" comes from the system's packages; update it with the package manager (apt)"));
+}
