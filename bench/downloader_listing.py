@@ -85,7 +85,7 @@ def main():
     site(root, base)
 
     engine, plain = [], []
-    for run in range(RUNS):
+    def run_engine(run):
         user = os.path.join(work, "user%d" % run)
         os.mkdir(user)
         start = time.monotonic()
@@ -94,12 +94,24 @@ def main():
         engine.append(time.monotonic() - start)
         if p.returncode != 0 or int(p.stdout.split()[1]) != VIDEOS:
             sys.exit("engine listing failed:\n" + p.stdout + p.stderr)
+
+    def run_direct(run):
         tmp = os.path.join(work, "direct%d" % run)
         os.mkdir(tmp)
         start = time.monotonic()
         if direct(base, tmp) != VIDEOS:
             sys.exit("direct listing found the wrong number of videos")
         plain.append(time.monotonic() - start)
+
+    # Alternate the order, so that a change of the machine's load does not
+    # always favour the same side.
+    for run in range(RUNS):
+        if run % 2 == 0:
+            run_engine(run)
+            run_direct(run)
+        else:
+            run_direct(run)
+            run_engine(run)
     server.shutdown()
     shutil.rmtree(work, ignore_errors=True)
     e, d = statistics.median(engine), statistics.median(plain)
