@@ -218,7 +218,9 @@ TEST(TListProcessorNet, ProgressLinesForMultiplesOf100)
     e.log.clear();
     QCoro::waitFor(e.engine.DownloadFile(server.base() + "/odd", dir + "b"));
     EXPECT_FALSE(e.log.contains("Downloaded 1010"));
-    for (const QString &l : e.log)
-        if (l.startsWith("Downloaded ") && !l.startsWith("Downloaded: "))
+    for (const QString &l : e.log) {
+        if (l.startsWith("Downloaded ") && !l.startsWith("Downloaded: ")) {
             EXPECT_EQ(l.mid(11).toLongLong() % 100, 0) << l.toStdString();
+        }
+    }
 }
