@@ -5,6 +5,7 @@
 #include "core/TFormOsszehasonlitF.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
+#include "downloader/TMain_f.h"
 
 #include <exception>
 
@@ -24,7 +25,10 @@ void runProgram(Application &app)
     // An item's compare button shows that item's source and result.
     TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
     // Later windows join here, in this order: FrmFileOrDevice_f, FormVideoEditorF, FormCamF, FormCamCableF,
-    // FormEditorSetupF, and last the hidden Main_f.
+    // FormEditorSetupF.
+    // Last the hidden downloader window Main_f: never shown, its creation
+    // installs the program-wide exception hook and may start the DLNA server.
+    new TMain_f(&mainWindow, &mainWindow);
 
     mainWindow.show();
     app.exec();

@@ -171,6 +171,7 @@ void TMain_f::buildControls()
     m_frameLayout = new QVBoxLayout(m_frameArea);
     m_frameLayout->setContentsMargins(0, 0, 0, 0);
     m_frameLayout->setSpacing(kFrameStep - TItemFrame_f::kHeight);
+    m_frameLayout->setSizeConstraint(QLayout::SetMinimumSize); // frames never squeezed
     m_frameLayout->addStretch(1);
     ScrDetais->setWidget(m_frameArea);
     lower->addTab(ScrDetais, QStringLiteral("Workspace"));
@@ -380,6 +381,7 @@ QCoro::Task<> TMain_f::ButtonExecClick()
             auto *frame = new TItemFrame_f(m_frameArea);
             frame->setObjectName(QStringLiteral("n") + QString::number(m_itemCounter));
             m_frameLayout->insertWidget(m_frameLayout->count() - 1, frame);
+            frame->show();
             frame->SetDefParams(m_engine->DefParams());
             record->ListedItem = true;
             frame->SetListRecord(record);

@@ -1,4 +1,7 @@
 #include "DownloaderServer.h"
+#include "app/TFrmVelantrix_f.h"
+#include "core/TFrKezelorekordF.h"
+#include "support/FakeMediaPlayer.h"
 #include "DownloaderTestSupport.h"
 #include "common/Application.h"
 #include "core/WebServices.h"
@@ -19,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -333,4 +337,169 @@ TEST(TMain_f, ClosingDuringAListingFreesNothingUntilItReturns)
     EXPECT_EQ(w->DefParams(), nullptr);
     EXPECT_TRUE(w->frames().isEmpty());
     pumpEvents(20); // the frames' deferred deletes
+}
+
+TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
+{
+    // The window's default folders are the user's: point them at a temporary home.
+    QTemporaryDir home;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    TempProgramDir prog;
+    ScriptedDialogs dialogs;
+    FakeDlna dlna;
+    FakePlayerFactory players;
+    const QString file = prog.file("got.mp4");
+    prog.writeFile("got.mp4", "video");
+    {
+        TFrmVelantrix_f main;
+        int runs = 0;
+        auto finish = [&] {
+            auto *w = qobject_cast<TMain_f *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            ++runs;
+            EXPECT_TRUE(w->isModal());
+            w->Converted(file);
+            w->Converted(prog.file("missing.mp4"));
+            w->close();
+        };
+        QTimer::singleShot(0, &main, finish);
+        main.ToolButton12Click();
+        QTimer::singleShot(0, &main, finish);
+        main.ToolButton12Click();
+        EXPECT_EQ(runs, 2);
+        const QList<TMain_f *> windows = main.findChildren<TMain_f *>();
+        ASSERT_EQ(windows.size(), 2); // one per opening, kept hidden
+        for (TMain_f *w : windows) {
+            EXPECT_TRUE(w->isHidden());
+            EXPECT_TRUE(w->closed());
+        }
+        ASSERT_EQ(main.itemFrames().size(), 2);
+        EXPECT_EQ(main.itemFrames()[0]->SourcePath, file);
+        EXPECT_TRUE(QFileInfo(home.path() + "/data/VevoRurArodOzururirad/tmp").isDir());
+    }
+    Application::setExceptionHandler({});
+    if (savedData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+}
+
+TEST(TMain_fYtDlp, ListingMakesFramesThatDownloadAndConvert)
+{
+    REQUIRE_TOOL(ytdlp, "yt-dlp");
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    Fixture f;
+    TestHttpServer server;
+    const QString clip = f.prog.file("clip.mp4");
+    ASSERT_TRUE(makeClip(clip, 1));
+    QFile clipFile(clip);
+    ASSERT_TRUE(clipFile.open(QIODevice::ReadOnly));
+    server.set("/media/abc.mp4", clipFile.readAll());
+    server.set("/thumb/abc.jpg", jpegPicture(1280, 720));
+    server.set("/thumb/def.jpg", jpegPicture(1280, 720, Qt::darkRed));
+    addPage(server, {"abc", "Clip abc", "/thumb/abc.jpg"});
+    addPage(server, {"def", "Clip &lt;b&gt;def&lt;/b&gt;", "/thumb/def.jpg"});
+    addFeed(server, "/feed.rss", {"abc", "def"});
+    const QString out = f.makeOutput();
+    f.store("EditDestDir", out);
+    auto w = f.make();
+    ASSERT_NE(w->ListProcessor(), nullptr);
+    w->ListProcessor()->WatchAddressPrefix = server.base() + "/v/";
+    QStringList converted;
+    QObject::connect(w.get(), &TMain_f::OnConverted, [&](const QString &p) { converted << p; });
+    w->show();
+
+    auto frame = [&](const char *name) { return w->findChild<TItemFrame_f *>(name); };
+    auto settle = [&] { frame("n0")->parentWidget()->layout()->activate(); };
+    w->EditVideoUrl->setText(server.base() + "/feed.rss");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 2) << w->mmLog->toPlainText().toStdString();
+    EXPECT_EQ(w->EditVideoUrl->text(), "");
+    EXPECT_FALSE(w->EditVideoUrl->isReadOnly());
+    settle();
+    EXPECT_EQ(frame("n0")->y(), 0);
+    EXPECT_EQ(frame("n1")->y(), 115);
+    EXPECT_EQ(frame("n0")->LbTitle->text(), "Clip abc");
+    EXPECT_EQ(frame("n1")->LbTitle->text(), "Clip <b>def</b>"); // shown as plain text
+    EXPECT_TRUE(frame("n0")->hasPicture());
+    EXPECT_EQ(frame("n0")->Image1->pixmap().size(), QSize(142, 100));
+
+    // The same address again: two more frames below.
+    w->EditVideoUrl->setText(server.base() + "/feed.rss");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 4);
+    settle();
+    EXPECT_EQ(frame("n3")->y(), 345);
+    EXPECT_EQ(w->ItemCounter(), 4);
+
+    // Delete n1: hidden, the others close up; it still follows the type,
+    // but "Check all" passes it by.
+    frame("n1")->BtDelete->click();
+    settle();
+    EXPECT_TRUE(frame("n1")->isHidden());
+    EXPECT_EQ(frame("n2")->y(), 115);
+    w->ComboBoxConvertType->setCurrentIndex(2);
+    w->ComboBoxConvertTypeChange();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w->ListProcessor()->AVCollectorGetItem(i)->ConversionType->id, "18");
+    w->CheckBox1->setChecked(true);
+    EXPECT_TRUE(frame("n0")->chDownload->isChecked());
+    EXPECT_FALSE(frame("n1")->chDownload->isChecked());
+    EXPECT_FALSE(frame("n1")->ListRecord()->DownlodItem);
+    EXPECT_TRUE(frame("n3")->ListRecord()->DownlodItem);
+    w->CheckBox1->setChecked(false);
+    EXPECT_FALSE(frame("n3")->ListRecord()->DownlodItem);
+
+    // n0's own button as "18": the download, its MP3 and the hand-over.
+    QCoro::waitFor(w->DownloadItem(frame("n0")->BtDownload));
+    const QString download = out + "/AudioVideo/Clip abc [abc].mp4";
+    EXPECT_TRUE(QFileInfo(download).isFile()) << w->mmLog->toPlainText().toStdString();
+    EXPECT_TRUE(QFileInfo(out + "/Audio/Clip abc [abc].mp4.mp3").isFile());
+    EXPECT_EQ(converted, QStringList({download}));
+    EXPECT_FALSE(frame("n0")->ListRecord()->DownlodItem); // the button does not mark it
+}
+
+TEST(TMain_f, AVideoWithoutPictureGetsAPlaceholderAndItsMarkFollowsTheBox)
+{
+    Fixture f;
+    writeFakeYtDlp(f.prog);
+    f.prog.writeFile("ids.txt", "abc\ndef\n");
+    // def's thumbnail cannot be fetched (nothing listens on port 1).
+    f.prog.writeFile("meta-def.txt", "\"Def\"\n\"http://m/def.mp4\"\n\"http://127.0.0.1:1/def.jpg\"\n\"Def [def].mp4\"\n");
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 2);
+    EXPECT_EQ(w->ItemCounter(), 2);
+    TItemFrame_f *abc = w->findChild<TItemFrame_f *>("n0");
+    TItemFrame_f *def = w->findChild<TItemFrame_f *>("n1");
+    ASSERT_TRUE(abc && def);
+    EXPECT_FALSE(abc->hasPicture());
+    EXPECT_FALSE(def->hasPicture());
+    EXPECT_EQ(abc->Image1->pixmap().size(), QSize(142, 100));
+    EXPECT_EQ(def->LbTitle->text(), "Def");
+    EXPECT_EQ(def->ListRecord()->ParentAVObj.data(), def);
+    EXPECT_FALSE(w->EditVideoUrl->isReadOnly());
+
+    // The mark box marks and unmarks; it also takes the chosen type.
+    w->ComboBoxConvertType->setCurrentIndex(3);
+    def->chDownload->setChecked(true);
+    EXPECT_TRUE(def->ListRecord()->DownlodItem);
+    EXPECT_EQ(def->ListRecord()->ConversionType->id, "20");
+    def->chDownload->setChecked(false);
+    EXPECT_FALSE(def->ListRecord()->DownlodItem);
+}
+
+TEST(TMain_f, TheUpdateButtonOnlyTellsTheInstalledVersion)
+{
+    REQUIRE_TOOL(ytdlp, "yt-dlp");
+    Fixture f;
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    QCoro::waitFor(w->Button3Click());
+    const QString line = logLines(*w).last();
+    EXPECT_TRUE(line.startsWith("yt-dlp 20")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(" comes from the system's packages; update it with the package manager (apt)"));
 }
