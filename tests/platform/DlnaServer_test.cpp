@@ -1,4 +1,5 @@
 #include "platform/DlnaServer.h"
+#include "support/OwnNetwork.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -14,74 +15,11 @@
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// The server tests run in a network of their own (`unshare -rn`): its port,
-// its SSDP announcements and a busy port touch nothing of the machine's.
-// Outside, a test runs itself again in there and passes on its result.
-bool inOwnNetwork() { return qEnvironmentVariableIsSet("ZVC_OWN_NETWORK"); }
-
-void bringLoopbackUp()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(fd, 0);
-    ifreq ifr{};
-    std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-    ASSERT_EQ(::ioctl(fd, SIOCGIFFLAGS, &ifr), 0);
-    ifr.ifr_flags |= IFF_UP;
-    ASSERT_EQ(::ioctl(fd, SIOCSIFFLAGS, &ifr), 0);
-    ::close(fd);
-}
-
-void runInOwnNetwork()
-{
-    REQUIRE_TOOL(unshare, "unshare");
-    const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZVC_OWN_NETWORK"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(unshare, QStringList() << QStringLiteral("-rn") << QCoreApplication::applicationFilePath() << filter);
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(p.readAll());
-    ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
-    ASSERT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
-}
-
-#define IN_OWN_NETWORK()                                                                   \
-    if (!inOwnNetwork()) {                                                                 \
-        runInOwnNetwork();                                                                 \
-        return;                                                                            \
-    }                                                                                      \
-    bringLoopbackUp();                                                                     \
-    REQUIRE_TOOL(minidlnad, "minidlnad");
-
-// Lives and is no zombie (the machine's init may be slow to reap).
-bool running(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z';
-}
-
-int freePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::Any, 0);
-    return s.serverPort();
-}
 
 QCoro::Task<QByteArray> get(int port, QString path)
 {
@@ -204,6 +142,7 @@ TEST(DlnaServer, StaleOrForeignPidFileIsRemovedAndNothingIsSignalled)
 TEST(DlnaServer, ServesAFolderWithBlanksRestartsAndStops)
 {
     IN_OWN_NETWORK();
+    REQUIRE_TOOL(minidlnad, "minidlnad");
     DlnaFixture f;
     ASSERT_TRUE(makeClip(f.media + "first clip.mp4", 1));
     const DlnaServer::Options o = f.options();
@@ -222,7 +161,7 @@ TEST(DlnaServer, ServesAFolderWithBlanksRestartsAndStops)
     ASSERT_TRUE(makeClip(f.media + "second clip.mp4", 1));
     const DlnaServer::StartResult again = QCoro::waitFor(DlnaServer::start(o));
     ASSERT_TRUE(again.started) << again.message.toStdString();
-    EXPECT_FALSE(running(pid)) << "the old server is gone";
+    EXPECT_FALSE(processRuns(pid)) << "the old server is gone";
     const qint64 newPid = DlnaServer::runningPid(f.work);
     EXPECT_GT(newPid, 0);
     EXPECT_NE(newPid, pid);
@@ -236,13 +175,14 @@ TEST(DlnaServer, ServesAFolderWithBlanksRestartsAndStops)
     EXPECT_TRUE(stopped.wasRunning);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_FALSE(stopped.killed) << "SIGTERM was enough";
-    EXPECT_FALSE(running(newPid));
+    EXPECT_FALSE(processRuns(newPid));
     EXPECT_EQ(DlnaServer::runningPid(f.work), 0);
 }
 
 TEST(DlnaServer, BusyPortIsNoStart)
 {
     IN_OWN_NETWORK();
+    REQUIRE_TOOL(minidlnad, "minidlnad");
     DlnaFixture f;
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
@@ -258,6 +198,7 @@ TEST(DlnaServer, BusyPortIsNoStart)
 TEST(DlnaServer, StalePidFileNamingALiveProcessIsReplacedAndThatProcessLives)
 {
     IN_OWN_NETWORK();
+    REQUIRE_TOOL(minidlnad, "minidlnad");
     DlnaFixture f;
     QProcess sleeper;
     sleeper.start("sleep", {"60"});
