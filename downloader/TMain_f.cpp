@@ -291,6 +291,12 @@ void TMain_f::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void TMain_f::done(int result)
+{
+    guarded("TMain_f", [this] { FormClose(); });
+    QDialog::done(result);
+}
+
 void TMain_f::FormClose()
 {
     if (m_closed)

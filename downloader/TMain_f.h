@@ -121,6 +121,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape and reject() end the dialog without a close event.
+    void done(int result) override;
 
 private:
     // Counts a running job; the last one out frees what a close left.

@@ -188,8 +188,9 @@ TEST(TMain_f, AnExistingFolderIsLaidOutAndTheStoredTypeSelected)
         EXPECT_EQ(w->ComboBoxConvertType->currentIndex(), c.index) << c.stored.toStdString();
         EXPECT_EQ(w->DefParams()->OutPutDir(), out);
         EXPECT_TRUE(QFileInfo(out + "/Audio").isDir());
-        // Closing stores the index and frees the engine at once (no job runs).
-        w->close();
+        // Closing (here with Escape's reject) stores the index and frees the
+        // engine at once (no job runs).
+        w->reject();
         EXPECT_EQ(f.stored("ComboBoxConvertType"), QString::number(c.index) + "\r\n");
         EXPECT_EQ(w->ListProcessor(), nullptr);
         EXPECT_EQ(w->DefParams(), nullptr);
