@@ -504,3 +504,33 @@ TEST(TMain_f, TheUpdateButtonOnlyTellsTheInstalledVersion)
     EXPECT_TRUE(line.startsWith("yt-dlp 20")) << line.toStdString();
     EXPECT_TRUE(line.endsWith(" comes from the system's packages; update it with the package manager (apt)"));
 }
+
+TEST(TMain_f, TheBatchHandlesTheMarkedRecordsPresentAtItsStart)
+{
+    Fixture f;
+    writeFakeYtDlp(f.prog); // its "downloads" write nothing: each one fails
+    f.prog.writeFile("ids.txt", "one\ntwo\nthree\n");
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    QStringList converted;
+    QObject::connect(w.get(), &TMain_f::OnConverted, [&](const QString &p) { converted << p; });
+    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 3);
+    w->findChild<TItemFrame_f *>("n1")->BtDelete->click();
+    w->CheckBox1->setChecked(true);
+    w->cbRestarIfDownloaded->setChecked(true);
+    f.dlna.starts.clear();
+
+    QCoro::waitFor(w->Button2Click());
+    const QString dir = w->DefParams()->OutPutAudioVideoDir();
+    // Every handled record is announced, the deleted one is passed by.
+    EXPECT_EQ(converted, QStringList({dir + "Title one [one].mp4", dir + "Title three [three].mp4"}));
+    const QStringList lines = logLines(*w);
+    EXPECT_TRUE(lines.contains("Converted 1 element"));
+    EXPECT_TRUE(lines.contains("Converted 2 element"));
+    EXPECT_FALSE(lines.contains("Converted 3 element"));
+    EXPECT_EQ(w->panelText(1), "2");
+    EXPECT_EQ(w->panelText(3), "2");
+    EXPECT_EQ(f.dlna.starts.size(), 1); // once after the batch
+}
