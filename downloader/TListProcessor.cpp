@@ -341,6 +341,14 @@ QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
     wake.setSingleShot(true);
     bool tooLarge = false;
     connect(raw, &QNetworkReply::finished, &wake, [&wake] { wake.start(0); });
+    // An announced size over the limit ends the request before any body.
+    connect(raw, &QNetworkReply::metaDataChanged, &wake, [raw, &wake, &tooLarge] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge && length.isValid() && length.toLongLong() > kMaxDownloadBytes) {
+            tooLarge = true;
+            wake.start(0);
+        }
+    });
     connect(raw, &QNetworkReply::downloadProgress, this, [this, &wake, &tooLarge](qint64 received, qint64 total) {
         if (tooLarge)
             return;
