@@ -6,6 +6,7 @@
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
+#include "downloader/TMain_f.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -212,8 +213,11 @@ void TFrmVelantrix_f::ToolButton7Click()
 
 void TFrmVelantrix_f::ToolButton12Click()
 {
-    // Opens a new downloader window with its OnConverted bound to
-    // OnDownloaderConverted, once the downloader exists.
+    // A new downloader window every time; it stays, hidden, after it closes
+    // (its exception hook may still write into its log).
+    auto *downloader = new TMain_f(this, this);
+    connect(downloader, &TMain_f::OnConverted, this, &TFrmVelantrix_f::OnDownloaderConverted);
+    downloader->exec();
 }
 
 void TFrmVelantrix_f::PanelClick()

@@ -11,6 +11,7 @@
 #include "tools/TFormCamCableF.h"
 #include "tools/TFormCamF.h"
 #include "tools/TFrmFileOrDevice_f.h"
+#include "downloader/TMain_f.h"
 
 #include <exception>
 
@@ -43,7 +44,9 @@ void runProgram(Application &app)
     auto *formCamF = new TFormCamF(mainWindow, &mainWindow);           // FormCamF
     auto *formCamCableF = new TFormCamCableF(mainWindow, &mainWindow); // FormCamCableF
     TFormEditorSetupF FormEditorSetupF(mainWindow);
-    // Main_f, the hidden downloader window, joins here, last.
+    // Last the hidden downloader window Main_f: never shown, its creation
+    // installs the program-wide exception hook and may start the DLNA server.
+    new TMain_f(&mainWindow, &mainWindow);
 
     mainWindow.ripStopHook = [ripWindow] { ripWindow->RipStop(); };
     FormVideoEditorF.setEditorSetup(&FormEditorSetupF);

@@ -1,0 +1,69 @@
+// Bench driver of the downloader (run by bench/downloader_listing.py and
+// bench/downloader_frames.py):
+//   downloader_driver list <address> <watch prefix> <user folder>
+//       lists the address with the engine; prints the seconds and the record count
+//   downloader_driver frames <picture> <count>
+//       makes <count> item frames showing that picture in the window's frame
+//       area; prints the seconds and the peak resident size in MB
+#include "downloader/TDefParams.h"
+#include "downloader/TItemFrame_f.h"
+#include "downloader/TListProcessor.h"
+#include "downloader/TListRecord.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <sys/resource.h>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 5 && args[1] == "list") {
+        TDefParams params(args[4] + "/data", args[4] + "/docs");
+        TListProcessor engine;
+        engine.SetDefParams(&params);
+        engine.WatchAddressPrefix = args[3];
+        QElapsedTimer t;
+        t.start();
+        QCoro::waitFor(engine.GetEntryPoint(args[2]));
+        std::printf("%.3f %d\n", t.elapsed() / 1000.0, engine.AVCollectorItemsCount());
+        return 0;
+    }
+    if (args.size() >= 4 && args[1] == "frames") {
+        const int count = args[3].toInt();
+        std::vector<std::unique_ptr<TListRecord>> records;
+        QScrollArea area;
+        auto *inner = new QWidget;
+        auto *layout = new QVBoxLayout(inner);
+        layout->setSizeConstraint(QLayout::SetMinimumSize);
+        area.setWidget(inner);
+        area.setWidgetResizable(true);
+        area.show();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < count; ++i) {
+            auto record = std::make_unique<TListRecord>();
+            record->title = QStringLiteral("Video %1").arg(i);
+            record->thumbnailLocalPath = args[2];
+            auto *frame = new TItemFrame_f(inner);
+            layout->addWidget(frame);
+            frame->SetListRecord(record.get());
+            records.push_back(std::move(record));
+        }
+        app.processEvents();
+        const double seconds = t.elapsed() / 1000.0;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%.3f %.1f\n", seconds, usage.ru_maxrss / 1024.0);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: downloader_driver list <address> <prefix> <folder> | frames <picture> <count>\n");
+    return 2;
+}

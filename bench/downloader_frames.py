@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Item frames with big thumbnails: 200 frames of the downloader window, each
+showing a 1280x720 JPEG, made offscreen by bench_downloader_driver. Prints
+the time to make them and the peak resident size.
+Targets: under 1.5 s, at most 200 MB.
+
+Usage: bench/downloader_frames.py [build folder] [frames]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+FRAMES = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+DRIVER = os.path.join(BUILD, "bench", "bench_downloader_driver")
+
+
+def main():
+    if not os.path.exists(DRIVER):
+        sys.exit(f"missing {DRIVER}: build first (cmake --build {BUILD} --target bench_downloader_driver)")
+    work = tempfile.mkdtemp(prefix="zvc-frames-")
+    picture = os.path.join(work, "big.jpg")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720",
+                    "-frames:v", "1", picture], check=True)
+    p = subprocess.run([DRIVER, "frames", picture, str(FRAMES)], capture_output=True, text=True)
+    shutil.rmtree(work, ignore_errors=True)
+    if p.returncode != 0:
+        sys.exit("driver failed:\n" + p.stdout + p.stderr)
+    seconds, peak = (float(x) for x in p.stdout.split()[:2])
+    print("%d frames: %.2f s, peak %.0f MB (targets: < 1.5 s, <= 200 MB)" % (FRAMES, seconds, peak))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,57 @@
+#pragma once
+#include "common/ProcessJob.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+// The block handler of a run: the text of one block of output.
+using TArg = std::function<void(const QString &block)>;
+// Makes the job that runs a child; tests install a stand-in.
+using JobFactory = std::function<ProcessJob *(QObject *parent)>;
+
+// Runs one console program of the downloader (yt-dlp, ffmpeg) to its end:
+// reads its merged output in blocks of at most 1024 bytes as they arrive,
+// cuts each block at its first NUL, hands it to the callback and keeps the
+// whole output of the run for `Content`. The program is looked up with
+// findTool and runs in the given working folder; its exit status is kept.
+//
+//     TExeCuter runner(workDir);
+//     co_await runner.ExecuteApp(QStringLiteral("yt-dlp"), args, [&](const QString &b) { ... });
+//     const QStringList lines = runner.lines();
+//
+// A program that cannot be found or started calls nothing back, leaves
+// `Content` as it was (empty for a new runner) and reports it in outcome().
+class TExeCuter
+{
+public:
+    static constexpr int kReadSize = 1024;
+
+    explicit TExeCuter(QString workingDirectory = QString(), JobFactory factory = {});
+
+    QCoro::Task<ProcessOutcome> ExecuteApp(QString ACommand, QStringList AParameters, TArg CallBack);
+
+    // The output of the latest run that produced any, as lines each followed
+    // by CR LF. Setting it replaces the lines (split at CR LF, CR or LF).
+    QString Content() const;
+    void SetContent(const QString &text) { m_output = text; }
+    // The same lines, without their line breaks.
+    QStringList lines() const;
+
+    // How the latest run ended (not started: started is false).
+    const ProcessOutcome &outcome() const { return m_outcome; }
+    // The program's full path as found for the latest run (empty: not found).
+    const QString &programPath() const { return m_programPath; }
+
+    // Splits text into lines as a string list does: at CR LF, CR or LF, a
+    // closing line break making no extra empty line.
+    static QStringList splitLines(const QString &text);
+
+private:
+    QString m_workingDirectory;
+    JobFactory m_factory;
+    QString m_output; // appended per block; split only when read
+    QString m_programPath;
+    ProcessOutcome m_outcome;
+};

@@ -1,0 +1,397 @@
+#include "downloader/TListProcessor.h"
+
+#include "common/JobRegistry.h"
+#include "downloader/TDefParams.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <qcoro/qcorosignal.h>
+#include <stdexcept>
+
+const char *const TListProcessor::kUserAgent =
+    "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/39.0.2171.71 Safari/537.36";
+
+namespace {
+
+// One JSON string line of yt-dlp's "-O %(field)j" output; null reads as "".
+bool decodeJsonLine(const QString &line, QString &value)
+{
+    // Qt 6.4 refuses a bare string as a document; an array of one is fine.
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + line.trimmed().toUtf8() + "]");
+    if (!doc.isArray() || doc.array().size() != 1)
+        return false;
+    const QJsonValue v = doc.array().at(0);
+    if (v.isNull()) {
+        value.clear();
+        return true;
+    }
+    if (!v.isString())
+        return false;
+    value = v.toString();
+    return true;
+}
+
+std::runtime_error failure(const QString &text) { return std::runtime_error(text.toStdString()); }
+
+} // namespace
+
+TListProcessor::TListProcessor(QObject *parent)
+    : QObject(parent), m_nam(new QNetworkAccessManager(this))
+{
+    // Cookies are neither sent nor kept (each request says so as well).
+    m_nam->setCookieJar(nullptr);
+}
+
+TListProcessor::~TListProcessor() = default;
+
+void TListProcessor::LogProcEvent(const QString &AIdent, int AValue)
+{
+    if (LocLogEvent)
+        LocLogEvent(AIdent, AValue);
+}
+
+int TListProcessor::AVCollectorItemsCount()
+{
+    FAVCollectorCount = int(AVCollector.size());
+    return FAVCollectorCount;
+}
+
+TListRecord *TListProcessor::AVCollectorGetItem(int value) const
+{
+    if (value < 0 || value >= int(AVCollector.size()))
+        throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(value).toStdString());
+    return AVCollector[size_t(value)].get();
+}
+
+QString TListProcessor::ExtractUrl(const QString &url)
+{
+    const qsizetype slash = url.lastIndexOf(u'/');
+    return slash < 0 ? url : url.mid(slash + 1);
+}
+
+QString TListProcessor::watchAddress(const QString &id) const
+{
+    return WatchAddressPrefix + QString::fromLatin1(QUrl::toPercentEncoding(id.trimmed()));
+}
+
+QStringList TListProcessor::idsArguments(const QString &address)
+{
+    QStringList args;
+    args << QStringLiteral("--ignore-config") << QStringLiteral("-f") << QStringLiteral("best")
+         << QStringLiteral("--no-warnings") << QStringLiteral("--ignore-errors")
+         << QStringLiteral("--newline") << QStringLiteral("--get-id") << QStringLiteral("--simulate")
+         << QStringLiteral("--skip-download") << QStringLiteral("--") << address;
+    return args;
+}
+
+QStringList TListProcessor::metadataArguments(const QString &watchPage)
+{
+    // One JSON string per line, in this order: title, media address,
+    // thumbnail address ("" when there is none), file name.
+    QStringList args;
+    args << QStringLiteral("--ignore-config") << QStringLiteral("-f") << QStringLiteral("best")
+         << QStringLiteral("--no-warnings") << QStringLiteral("--ignore-errors")
+         << QStringLiteral("--newline") << QStringLiteral("--simulate")
+         << QStringLiteral("--skip-download") << QStringLiteral("-O") << QStringLiteral("%(title)j")
+         << QStringLiteral("-O") << QStringLiteral("%(url)j") << QStringLiteral("-O")
+         << QStringLiteral("%(thumbnail|)j") << QStringLiteral("-O") << QStringLiteral("%(filename)j")
+         << QStringLiteral("--") << watchPage;
+    return args;
+}
+
+QString TListProcessor::missingYtDlpLine(const QString &reason)
+{
+    return QStringLiteral("ERROR: yt-dlp cannot be started (%1): install the Debian package yt-dlp.")
+        .arg(reason);
+}
+
+std::unique_ptr<TExeCuter> TListProcessor::makeRunner()
+{
+    const QString work = FDefParams ? FDefParams->LocalAppDataPath() : QString();
+    return std::make_unique<TExeCuter>(work, m_jobFactory);
+}
+
+QString TListProcessor::safeNamePiece(const QString &piece, int maxBytes)
+{
+    QString out;
+    out.reserve(piece.size());
+    for (const QChar c : piece) {
+        const char16_t u = c.unicode();
+        out += (u == u'/' || u < 0x20 || u == 0x7f || c.category() == QChar::Other_Control) ? QChar(u'_')
+                                                                                            : c;
+    }
+    while (out.startsWith(u'.'))
+        out.remove(0, 1);
+    // At most maxBytes of UTF-8, never cutting a character in two.
+    while (out.toUtf8().size() > maxBytes) {
+        out.chop(1);
+        if (!out.isEmpty() && out.back().isHighSurrogate())
+            out.chop(1);
+    }
+    return out;
+}
+
+QString TListProcessor::thumbnailPath(const QString &tmpDir, const QString &thumbnailFileName,
+                                      const QString &id)
+{
+    const QString n = safeNamePiece(ExtractUrl(thumbnailFileName));
+    const QString safeId = safeNamePiece(id);
+    if (n.isEmpty())
+        return QString();
+    const qsizetype dot = n.lastIndexOf(u'.');
+    const QString x = dot < 0 ? QString() : n.mid(dot);
+    const QString dir = tmpDir.endsWith(u'/') ? tmpDir : tmpDir + u'/';
+    const QString path = dir + n + u'-' + safeId + n + x;
+    // Whatever the pieces held, the file lies directly in the thumbnail folder.
+    if (QFileInfo(path).absolutePath() != QFileInfo(dir + u'x').absolutePath())
+        return QString();
+    return path;
+}
+
+QString TListProcessor::oneLine(const QString &text, int maxChars)
+{
+    QString out;
+    for (const QChar c : text)
+        out += (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+                   ? QChar(u' ')
+                   : c;
+    out = out.simplified();
+    if (out.size() > maxChars)
+        out.truncate(maxChars);
+    return out;
+}
+
+QCoro::Task<> TListProcessor::GetEntryPoint(QString EntryPointUrl)
+{
+    QPointer<TListProcessor> self(this);
+    FEntryPointUrl = EntryPointUrl;
+    if (EntryPointUrl.left(4).toLower() != QLatin1String("http")) {
+        LogProcEvent(QStringLiteral("ERROR: Not valid ulrl: ") + EntryPointUrl, kLogValue);
+        co_return;
+    }
+    try {
+        co_await listIds(EntryPointUrl);
+        if (!self)
+            co_return;
+        co_await fetchThumbnails();
+    } catch (const std::exception &e) {
+        if (self)
+            LogProcEvent(QStringLiteral("ERROR in entry point: ") + QString::fromUtf8(e.what()),
+                         kLogValue);
+    }
+}
+
+QCoro::Task<> TListProcessor::listIds(QString address)
+{
+    QPointer<TListProcessor> self(this);
+    const QString program = ytDlpProgram();
+    QStringList ids;
+    {
+        const QStringList args = idsArguments(address);
+        LogProcEvent(QStringLiteral("Please wait, entering the realm of miracles: ") + program + u' '
+                         + args.join(u' '),
+                     kLogValue);
+        const std::unique_ptr<TExeCuter> runner = makeRunner();
+        const TArg onBlock = [this, self](const QString &b) {
+            if (self)
+                LogProcEvent(QStringLiteral("dl proc:: ") + b, kLogValue);
+        };
+        const ProcessOutcome end = co_await runner->ExecuteApp(program, args, onBlock);
+        if (!self)
+            co_return;
+        if (!end.started) {
+            LogProcEvent(missingYtDlpLine(end.errorString), kLogValue);
+            co_return;
+        }
+        for (const QString &line : runner->lines())
+            if (line.size() < kMaxIdChars && !line.trimmed().isEmpty())
+                ids << line;
+    }
+
+    for (const QString &idLine : std::as_const(ids)) {
+        const QString page = watchAddress(idLine);
+        const QStringList args = metadataArguments(page);
+        LogProcEvent(idLine + QStringLiteral(" metadata downloading ") + program + u' ' + args.join(u' '),
+                     kLogValue);
+        const std::unique_ptr<TExeCuter> runner = makeRunner();
+        const TArg onBlock = [this, self](const QString &b) {
+            if (self)
+                LogProcEvent(QStringLiteral("Get ids: ") + b, kLogValue);
+        };
+        const ProcessOutcome end = co_await runner->ExecuteApp(program, args, onBlock);
+        if (!self)
+            co_return;
+        if (!end.started) {
+            LogProcEvent(missingYtDlpLine(end.errorString), kLogValue);
+            co_return;
+        }
+        // Four JSON lines: title, media address, thumbnail address, file name.
+        QStringList fields;
+        const QStringList lines = runner->lines();
+        for (const QString &line : lines) {
+            QString value;
+            if (fields.size() < 4 && decodeJsonLine(line, value))
+                fields << value;
+        }
+        if (fields.size() < 4) {
+            // This video is skipped; the listing goes on with the next id.
+            QString reason;
+            for (const QString &line : lines)
+                if (!line.trimmed().isEmpty()) {
+                    reason = line;
+                    break;
+                }
+            if (reason.isEmpty())
+                reason = QStringLiteral("no metadata");
+            LogProcEvent(QStringLiteral("ERROR in entry point: ") + idLine.trimmed() + QStringLiteral(": ")
+                             + oneLine(reason),
+                         kLogValue);
+            continue;
+        }
+        auto record = std::make_unique<TListRecord>();
+        record->DeletedItem = false;
+        record->webpage_url = page;
+        record->title = fields[0];
+        record->url = fields[1];
+        record->thumbnail = fields[2];
+        record->DownloadedLocalFileName = fields[3];
+        record->id = idLine.trimmed();
+        record->thumbnailFileName = ExtractUrl(record->thumbnail);
+        record->ListedItem = false;
+        LogProcEvent(QStringLiteral("Stored in AVCollector:") + idLine, kLogValue);
+        AVCollector.push_back(std::move(record));
+    }
+}
+
+QCoro::Task<> TListProcessor::fetchThumbnails()
+{
+    QPointer<TListProcessor> self(this);
+    // By index, re-reading the size: a nested listing may append meanwhile.
+    for (int i = 0; self && i < AVCollectorItemsCount(); ++i) {
+        TListRecord *record = AVCollectorGetItem(i);
+        if (record->thumbnail.trimmed().isEmpty())
+            continue;
+        const QString tmp = FDefParams ? FDefParams->ThumbnailDir() : QString();
+        if (tmp.isEmpty())
+            throw failure(QStringLiteral("no work folder for the thumbnails"));
+        const QString path = thumbnailPath(tmp, record->thumbnailFileName, record->id);
+        if (path.isEmpty()) {
+            LogProcEvent(QStringLiteral("ERROR in entry point: no usable file name for the thumbnail ")
+                             + oneLine(record->thumbnail),
+                         kLogValue);
+            continue;
+        }
+        record->thumbnailLocalPath = path;
+        try {
+            co_await DownloadFile(record->thumbnail, path);
+        } catch (const std::exception &e) {
+            // One line for this picture; the others are still fetched.
+            if (self)
+                LogProcEvent(QStringLiteral("ERROR in entry point: ") + QString::fromUtf8(e.what()),
+                             kLogValue);
+        }
+    }
+}
+
+QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
+{
+    QPointer<TListProcessor> self(this);
+    // Blanks and other characters that an address may not hold are
+    // percent-encoded; scheme, host and delimiters stay.
+    const QUrl url(src.trimmed(), QUrl::TolerantMode);
+    const QString encoded = url.toString(QUrl::FullyEncoded);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw failure(QStringLiteral("Not an http or https address: ") + oneLine(src));
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
+    request.setTransferTimeout(kHttpTimeoutMs);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    LogProcEvent(QStringLiteral("Start download: ") + encoded, kLogValue);
+    QNetworkReply *raw = m_nam->get(request);
+    // Freed later, never from inside its own signals; an engine that goes
+    // first takes it along.
+    struct Release
+    {
+        QPointer<QNetworkReply> reply;
+        ~Release()
+        {
+            if (reply)
+                reply->deleteLater();
+        }
+    } release{raw};
+    // The coroutine wakes on this timer: at the reply's end, or at once when
+    // the answer is too large (a reply aborted from inside its own progress
+    // signal does not always report its end).
+    QTimer wake;
+    wake.setSingleShot(true);
+    bool tooLarge = false;
+    connect(raw, &QNetworkReply::finished, &wake, [&wake] { wake.start(0); });
+    // An announced size over the limit ends the request before any body.
+    connect(raw, &QNetworkReply::metaDataChanged, &wake, [raw, &wake, &tooLarge] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge && length.isValid() && length.toLongLong() > kMaxDownloadBytes) {
+            tooLarge = true;
+            wake.start(0);
+        }
+    });
+    connect(raw, &QNetworkReply::downloadProgress, this, [this, &wake, &tooLarge](qint64 received, qint64 total) {
+        if (tooLarge)
+            return;
+        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
+            tooLarge = true;
+            wake.start(0);
+            return;
+        }
+        if (received % 100 == 0)
+            LogProcEvent(QStringLiteral("Downloaded ") + QString::number(received), kLogValue);
+    });
+    {
+        JobRegistration registration(raw, [raw] { raw->abort(); });
+        if (!raw->isFinished())
+            co_await qCoro(&wake, &QTimer::timeout);
+    }
+    if (tooLarge && !raw->isFinished())
+        raw->abort();
+    raw->disconnect(this);
+    if (!self)
+        co_return;
+
+    if (tooLarge)
+        throw failure(QStringLiteral("The answer of %1 is larger than %2 bytes")
+                          .arg(encoded)
+                          .arg(kMaxDownloadBytes));
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400) {
+        // The server answered with an error page: logged, the file stays as it was.
+        LogProcEvent(QStringLiteral("ERROR EIdHTTPProtocolException: ")
+                         + oneLine(QString::fromUtf8(raw->read(kMaxErrorBodyChars * 4))),
+                     kLogValue);
+    } else if (raw->error() != QNetworkReply::NoError) {
+        throw failure(raw->errorString());
+    } else {
+        const QByteArray body = raw->readAll();
+        if (body.size() > kMaxDownloadBytes)
+            throw failure(QStringLiteral("The answer of %1 is larger than %2 bytes")
+                              .arg(encoded)
+                              .arg(kMaxDownloadBytes));
+        QSaveFile file(dst);
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+            throw failure(QStringLiteral("Cannot create file \"%1\". %2").arg(dst, file.errorString()));
+    }
+    LogProcEvent(QStringLiteral("Downloaded: ") + encoded, kLogValue);
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include "downloader/TExeCuter.h"
+#include "downloader/TListRecord.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+class TDefParams;
+
+// The log sink: a text and a number (the engine always sends 10).
+using TEvent = std::function<void(const QString &AIdent, int AValue)>;
+
+// The downloader's engine: lists the videos behind a video or playlist
+// address with yt-dlp (ids first, then one metadata run per id), keeps one
+// record per video (the collection only grows), fetches the thumbnails and
+// downloads and converts single records. Every step goes to the log event.
+//
+// Long operations are coroutines; the window keeps the engine alive until
+// the outermost one has returned. Passes over the collection go by index and
+// re-read its size, since a listing started during another appends to it.
+class TListProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TListProcessor(QObject *parent = nullptr);
+    ~TListProcessor() override;
+
+    static constexpr int kLogValue = 10;
+    static constexpr int kHttpTimeoutMs = 6000;
+    static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
+    static constexpr int kMaxErrorBodyChars = 300;
+    static constexpr int kMaxIdChars = 20; // lines this long or longer are no ids
+    static const char *const kUserAgent;
+
+    TEvent LocLogEvent;
+    void LogProcEvent(const QString &AIdent, int AValue);
+
+    TDefParams *DefParams() const { return FDefParams; }
+    TDefParams *GetDefParams() const { return FDefParams; }
+    void SetDefParams(TDefParams *params) { FDefParams = params; }
+
+    QString EntryPoint() const { return FEntryPointUrl; }
+    int AVCollectorItemsCount();
+    int GetAVCollectorCount() { return AVCollectorItemsCount(); }
+    // Throws std::out_of_range for an index outside the collection.
+    TListRecord *AVCollectorGetItem(int value) const;
+
+    // Lists the videos of the address and fetches the thumbnails of every
+    // record; all outcomes go to the log.
+    QCoro::Task<> GetEntryPoint(QString EntryPointUrl);
+
+    // GET of an http or https address into the file `dst`. An HTTP error
+    // status is logged and leaves `dst` alone; any other failure throws
+    // std::runtime_error.
+    QCoro::Task<> DownloadFile(QString src, QString dst);
+
+    // Download and conversion of one record (their own source file).
+    QCoro::Task<TListRecord *> SetOneMediaItem(TListRecord *ListRecord, QObject *Progress);
+    QCoro::Task<bool> ConvertMediaFile(TListRecord *ListRecord, QObject *Progress);
+
+    // The text after the last "/" ("" when it ends with "/").
+    static QString ExtractUrl(const QString &url);
+
+    // The watch-page address of an id: prefix + percent-encoded id.
+    QString watchAddress(const QString &id) const;
+    QString WatchAddressPrefix = QStringLiteral("https://www.youtube.com/watch?v=");
+
+    // The yt-dlp argument lists (the address goes last, after "--").
+    static QStringList idsArguments(const QString &address);
+    static QStringList metadataArguments(const QString &watchPage);
+    // The program the engine runs for listings and downloads.
+    static QString ytDlpProgram() { return QStringLiteral("yt-dlp"); }
+
+    // The thumbnail file of a record inside `tmpDir`, or "" when its pieces
+    // leave nothing safe.
+    static QString thumbnailPath(const QString &tmpDir, const QString &thumbnailFileName,
+                                 const QString &id);
+    // A file-name piece: no '/', NUL or control characters, no leading '.',
+    // at most `maxBytes` bytes of UTF-8.
+    static QString safeNamePiece(const QString &piece, int maxBytes = 100);
+    // One log line of an error page: controls become blanks, at most 300 characters.
+    static QString oneLine(const QString &text, int maxChars = kMaxErrorBodyChars);
+
+    // A runner for one run, in the work folder, with the engine's job factory.
+    std::unique_ptr<TExeCuter> makeRunner();
+    void setJobFactory(JobFactory factory) { m_jobFactory = std::move(factory); }
+
+    // The line logged when yt-dlp cannot be started.
+    static QString missingYtDlpLine(const QString &reason);
+
+    QObject *FStatusbar = nullptr; // the progress control of the latest download
+
+private:
+    QCoro::Task<> listIds(QString address);
+    QCoro::Task<> fetchThumbnails();
+
+    QString FEntryPointUrl;
+    int FAVCollectorCount = 0;
+    std::vector<std::unique_ptr<TListRecord>> AVCollector;
+    TDefParams *FDefParams = nullptr;
+    JobFactory m_jobFactory;
+    QNetworkAccessManager *m_nam = nullptr;
+};

@@ -1,0 +1,171 @@
+#pragma once
+#include "downloader/TExeCuter.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class MainHost;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class QVBoxLayout;
+class QWidget;
+class TConversionTypes;
+class TDefParams;
+class TItemFrame_f;
+class TListProcessor;
+class TListRecord;
+
+// What the window needs of the DLNA server. Empty hooks use the real
+// server (minidlnad); tests install a stand-in.
+struct DlnaHooks
+{
+    std::function<bool()> installed;
+    // Starts or restarts the server over `folder`; resolves to "" when it
+    // started, else to the line to log.
+    std::function<QCoro::Task<QString>(QString workDir, QString folder, int port)> start;
+    std::function<QCoro::Task<>(QString workDir)> stop;
+};
+
+// The downloader window: lists the videos of an address with the engine,
+// shows one item frame per video, downloads and converts the marked ones or
+// a single one, announces each handled download through OnConverted, keeps
+// the module's output folder and DLNA settings, runs the DLNA server and
+// receives every unhandled exception of the program in its log.
+//
+// The program makes one hidden instance at start-up and a new one per
+// opening. Closing stores the conversion type and stops the server at once;
+// the engine, types, settings and frames go when the outermost running job
+// of the window has returned.
+class TMain_f : public QDialog
+{
+    Q_OBJECT
+public:
+    // `makeParams` makes the settings object (tests give it their folders).
+    explicit TMain_f(MainHost *host, QWidget *parent = nullptr,
+                     std::function<TDefParams *()> makeParams = {});
+    ~TMain_f() override;
+
+    static constexpr int kFrameStep = 115;
+    static const QString kCaption;
+
+    // The DLNA layer new windows use.
+    static void setDlnaHooks(const DlnaHooks &hooks);
+    static DlnaHooks &dlnaHooks();
+
+    void Converted(const QString &path);
+    void LogProcEvent(const QString &AIdent, int ID);
+    void GlobalExceptionHandler(const QString &senderClass, const QString &message);
+    // The module's latest version from the maker's server: its first line,
+    // controls removed, at most 100 characters; "" on any failure.
+    QString GetNewVersion(const QString &url);
+    // The version file's address, or "" when no server address is set.
+    QString versionAddress() const;
+
+    // Handlers (public so tests can drive them as the controls do).
+    QCoro::Task<> ButtonExecClick();
+    QCoro::Task<> DownloadItem(QObject *sender);
+    QCoro::Task<> Button2Click();
+    void DeleteItem(QObject *sender);
+    void CheckBox1Click();
+    void ComboBoxConvertTypeChange();
+    void Button1Click();
+    void cbDlnaStarOnBootClick();
+    void cbRestarIfDownloadedClick();
+    QCoro::Task<> bnResceanClick();
+    QCoro::Task<> Button6Click();
+    QCoro::Task<> Button3Click();
+    void TmrUpdateTimer();
+    void FormClose();
+
+    TDefParams *DefParams() const { return m_params.get(); }
+    TListProcessor *ListProcessor() const { return m_engine.get(); }
+    TConversionTypes *ConversionTypes() const { return m_types.get(); }
+    int ItemCounter() const { return m_itemCounter; }
+    QList<TItemFrame_f *> frames() const;
+    QString panelText(int index) const;
+    bool closed() const { return m_closed; }
+    int busy() const { return m_busy; }
+
+    // Controls.
+    QTabWidget *PageControlSetup = nullptr;
+    QLineEdit *EditVideoUrl = nullptr;
+    QPushButton *ButtonExec = nullptr;
+    QComboBox *ComboBoxConvertType = nullptr;
+    QPushButton *Button2 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QLineEdit *EditDestDir = nullptr;
+    QPushButton *Button1 = nullptr;
+    QCheckBox *cbDlnaStarOnBoot = nullptr;
+    QCheckBox *cbRestarIfDownloaded = nullptr;
+    QPushButton *bnRescean = nullptr;
+    QPushButton *Button6 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QScrollArea *ScrDetais = nullptr;
+    QPlainTextEdit *mmLog = nullptr;
+    QWidget *sbProcessStatus = nullptr;
+    QTimer *TmrUpdate = nullptr;
+
+signals:
+    void OnConverted(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Escape and reject() end the dialog without a close event.
+    void done(int result) override;
+
+private:
+    // Counts a running job; the last one out frees what a close left.
+    class BusyHold
+    {
+    public:
+        explicit BusyHold(TMain_f *window) : m_window(window) { ++m_window->m_busy; }
+        ~BusyHold()
+        {
+            if (m_window && --m_window->m_busy == 0 && m_window->m_closed)
+                m_window->releaseContents();
+        }
+        BusyHold(const BusyHold &) = delete;
+        BusyHold &operator=(const BusyHold &) = delete;
+
+    private:
+        QPointer<TMain_f> m_window; // the window may be gone when the job returns
+    };
+
+    void buildControls();
+    void FormCreate();
+    void setPanel(int index, const QString &text);
+    QCoro::Task<> restartDlna(bool announce);
+    QCoro::Task<> stopDlna();
+    bool dlnaInstalled() const;
+    void releaseContents();
+    void reportFailure(const char *where, const std::exception &e);
+    TItemFrame_f *frameOf(QObject *control) const;
+    void applySelectedType(TListRecord *record) const;
+    QCoro::Task<> handleRecord(TListRecord *record, TItemFrame_f *frame);
+
+    MainHost *m_host;
+    std::function<TDefParams *()> m_makeParams;
+    DlnaHooks m_dlna;
+    QString m_workDir; // the module's work folder, kept past a close
+    std::unique_ptr<TDefParams> m_params;
+    std::unique_ptr<TConversionTypes> m_types;
+    std::unique_ptr<TListProcessor> m_engine;
+    QList<QPointer<TItemFrame_f>> FItemFrame_fList;
+    QWidget *m_frameArea = nullptr;
+    QVBoxLayout *m_frameLayout = nullptr;
+    QList<QLabel *> m_panels;
+    int m_itemCounter = 0;
+    int m_busy = 0;
+    bool m_closed = false;
+};

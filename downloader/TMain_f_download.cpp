@@ -1,0 +1,95 @@
+// The downloader window's downloads: one video from its frame, or every
+// marked video.
+#include "downloader/TConversionTypes.h"
+#include "downloader/TDefParams.h"
+#include "downloader/TItemFrame_f.h"
+#include "downloader/TListProcessor.h"
+#include "downloader/TMain_f.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+constexpr int kLogNotice = 10;
+}
+
+QCoro::Task<> TMain_f::handleRecord(TListRecord *record, TItemFrame_f *frame)
+{
+    // The window's busy hold keeps engine, record and types alive; the frame
+    // may go (a close frees it), so it is held by pointer that can tell.
+    QPointer<TItemFrame_f> holder(frame);
+    QObject *status = frame ? static_cast<QObject *>(frame->FrameStatus) : nullptr;
+    co_await m_engine->SetOneMediaItem(record, status);
+    co_await m_engine->ConvertMediaFile(record, nullptr);
+    Converted(record->DownloadedLocalFilePath);
+}
+
+QCoro::Task<> TMain_f::DownloadItem(QObject *sender)
+{
+    QPointer<TMain_f> self(this);
+    if (!m_engine || m_closed)
+        co_return;
+    BusyHold hold(this);
+    try {
+        TItemFrame_f *frame = frameOf(sender);
+        TListRecord *record = frame ? frame->ListRecord() : nullptr;
+        if (!record)
+            co_return;
+        applySelectedType(record);
+        if (qobject_cast<QPushButton *>(sender)) {
+            co_await handleRecord(record, frame);
+            if (!self)
+                co_return;
+            if (cbRestarIfDownloaded->isChecked())
+                co_await restartDlna(false);
+        } else if (auto *box = qobject_cast<QCheckBox *>(sender)) {
+            record->DownlodItem = box->isChecked();
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            reportFailure(sender ? sender->metaObject()->className() : "TItemFrame_f", e);
+    }
+}
+
+QCoro::Task<> TMain_f::Button2Click()
+{
+    QPointer<TMain_f> self(this);
+    if (!m_engine || m_closed)
+        co_return;
+    BusyHold hold(this);
+    try {
+        setPanel(1, QStringLiteral("0"));
+        setPanel(3, QStringLiteral("0"));
+        // The batch works on the records present now; a listing meanwhile
+        // adds records for a later batch.
+        QList<TListRecord *> marked;
+        for (int i = 0; i < m_engine->AVCollectorItemsCount(); ++i) {
+            TListRecord *record = m_engine->AVCollectorGetItem(i);
+            if (record->DownlodItem && !record->DeletedItem) {
+                marked << record;
+                setPanel(1, QString::number(marked.size()));
+            }
+        }
+        int handled = 0;
+        for (TListRecord *record : std::as_const(marked)) {
+            auto *frame = qobject_cast<TItemFrame_f *>(record->ParentAVObj.data());
+            co_await handleRecord(record, frame);
+            if (!self)
+                co_return;
+            ++handled;
+            mmLog->appendPlainText(QStringLiteral("Converted ") + QString::number(handled)
+                                   + QStringLiteral(" element"));
+            setPanel(3, QString::number(handled));
+        }
+        if (handled == 0)
+            LogProcEvent(QStringLiteral("Please, mark one or more elements (with checkbox)"), kLogNotice);
+        if (cbRestarIfDownloaded->isChecked())
+            co_await restartDlna(false);
+    } catch (const std::exception &e) {
+        if (self)
+            reportFailure("QPushButton", e);
+    }
+}
