@@ -2,6 +2,8 @@
 #include "app/Styles.h"
 
 #include "common/DialogService.h"
+#include "common/JobRegistry.h"
+#include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
 #include "common/SettingsRestore.h"
 #include "core/Resources.h"
@@ -35,7 +37,7 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     setObjectName(QStringLiteral("FrmVelantrix_f"));
     if (!FrmVelantrix_f)
         FrmVelantrix_f = this;
-    statsUploadHook = [this] { SendUsageStatistics(); };
+    statsUploadHook = [this] { return SendUsageStatistics(); };
     encoderStopHook = [this] { terminateEncoder(); };
     quitHook = [] { QApplication::quit(); };
     initResources();
@@ -57,9 +59,11 @@ TFrmVelantrix_f::~TFrmVelantrix_f()
 void TFrmVelantrix_f::connectHandlers()
 {
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton1Click);
-    connect(Konvertal, &QToolButton::clicked, this, &TFrmVelantrix_f::KonvertalClick);
+    // The handlers that start a job return it; the button drops it and the
+    // job runs on to its end.
+    connect(Konvertal, &QToolButton::clicked, this, [this] { KonvertalClick(); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton2Click);
-    connect(ToolButton6, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton6Click);
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
     connect(ToolButton7, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton7Click);
     connect(BtDvdRip, &QToolButton::clicked, this, &TFrmVelantrix_f::BtDvdRipClick);
     connect(ToolButton9, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton9Click);
@@ -69,13 +73,13 @@ void TFrmVelantrix_f::connectHandlers()
     connect(Romanian1, &QAction::triggered, this, &TFrmVelantrix_f::Romanian1Click);
     connect(CamRecStream1, &QAction::triggered, this, &TFrmVelantrix_f::CamRecStream1Click);
     connect(VCamCable1, &QAction::triggered, this, &TFrmVelantrix_f::VCamCable1Click);
-    connect(ToolButton5, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton5Click);
+    connect(ToolButton5, &QAction::triggered, this, [this] { ToolButton5Click(); });
     connect(ToolButton3, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton3Click);
     connect(DonateZuvoVideoConverter2, &QAction::triggered, this,
             &TFrmVelantrix_f::DonateZuvoVideoConverter2Click);
-    connect(ToolButton4, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton4Click);
-    connect(newver, &QTimer::timeout, this, &TFrmVelantrix_f::newverTimer);
-    connect(logoget, &QTimer::timeout, this, &TFrmVelantrix_f::logogetTimer);
+    connect(ToolButton4, &QAction::triggered, this, [this] { ToolButton4Click(); });
+    connect(newver, &QTimer::timeout, this, [this] { newverTimer(); });
+    connect(logoget, &QTimer::timeout, this, [this] { logogetTimer(); });
 }
 
 void TFrmVelantrix_f::setStatusPanel(int panel, const QString &text)
@@ -244,12 +248,13 @@ void TFrmVelantrix_f::ToolButton9Click() {}
 void TFrmVelantrix_f::CamRecStream1Click() {}
 void TFrmVelantrix_f::VCamCable1Click() {}
 
-void TFrmVelantrix_f::closePath()
+QCoro::Task<> TFrmVelantrix_f::closePath()
 {
     // The close box and the exit item both come here; only the first runs.
     if (m_closing)
-        return;
+        co_return;
     m_closing = true;
+    QPointer<TFrmVelantrix_f> self(this);
     // Every step runs, whatever the one before it threw, so that the program
     // can always be closed.
     auto ignoringErrors = [](const std::function<void()> &step) {
@@ -259,20 +264,39 @@ void TFrmVelantrix_f::closePath()
         } catch (...) {
         }
     };
-    ignoringErrors(statsUploadHook); // waits for the upload to end
+    try {
+        if (statsUploadHook)
+            co_await statsUploadHook(); // the upload ends within its own limit
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
     ConversionAborted = true;
     ignoringErrors(encoderStopHook);
     RequestedItemName = QStringLiteral("stop");
     ignoringErrors(ripStopHook);
+    // Every other job (the pass, a web request, a player's wait, the other
+    // windows' children) is asked to stop; each child has its grace.
+    jobs().stopAll();
+    co_await jobs().waitIdle(kCloseWaitMs);
+    if (!self)
+        co_return;
+    m_closeDone = true;
     ignoringErrors(quitHook);
 }
 
-void TFrmVelantrix_f::ToolButton4Click() { closePath(); }
+QCoro::Task<> TFrmVelantrix_f::ToolButton4Click() { co_await closePath(); }
 
 void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
 {
-    closePath();
-    event->accept();
+    // The window stays until the close path has waited for the jobs; it
+    // then quits the program.
+    if (!m_closeDone)
+        closePath();
+    if (m_closeDone)
+        event->accept();
+    else
+        event->ignore();
 }
 
 QString TFrmVelantrix_f::currentStyle() const { return Styles::current(); }

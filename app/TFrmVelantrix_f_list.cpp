@@ -230,6 +230,6 @@ void TFrmVelantrix_f::PanelClick()
         // The run pumps events; a clear meanwhile must not free the frame
         // whose button is still on the stack.
         const TFrKezelorekordF::BusyHold hold(frame);
-        KonvertalClick();
+        KonvertalClick(); // the pass runs on; its hold keeps the frame
     }
 }

@@ -30,7 +30,7 @@ TEST_F(EngineFfmpegTest, QueueOfThreeConvertsWithAwkwardNames)
         frames << addItem(n);
     }
     choosePreset();
-    w->KonvertalClick();
+    convert();
     for (TFrKezelorekordF *f : frames) {
         EXPECT_TRUE(isDone(f)) << f->SourcePath.toStdString() << "\n" << f->log->toPlainText().toStdString();
         EXPECT_EQ(f->ConvertedPath, f->SourcePath + "To.mp4");
@@ -57,7 +57,7 @@ TEST_F(EngineFfmpegTest, LogoPlusRotationGivesTheRotatedSize)
     chooseRotation("2");
     choosePreset();
     TFrKezelorekordF *f = addItem("a.avi");
-    w->KonvertalClick();
+    convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     EXPECT_EQ(probeSize(f->ConvertedPath), "120x160");
 }
@@ -70,7 +70,7 @@ TEST_F(EngineFfmpegTest, StillFrameIsWrittenNextToTheOutput)
     w->ChBKeplopas->setChecked(true);
     w->EdKeplopas->setText("1");
     TFrKezelorekordF *f = addItem("100%d clip.avi");
-    w->KonvertalClick();
+    convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     const QImage still(f->ConvertedPath + ".png");
     EXPECT_EQ(still.size(), QSize(160, 120));
@@ -83,7 +83,7 @@ TEST_F(EngineFfmpegTest, CorruptSourceIsNotMarkedDone)
     TFrKezelorekordF *good = addItem("good.avi");
     TFrKezelorekordF *bad = addItem("bad.avi"); // a few bytes of text
     choosePreset();
-    w->KonvertalClick();
+    convert();
     EXPECT_TRUE(isToDo(bad));
     EXPECT_TRUE(bad->log->toPlainText().contains("not converted")) << bad->log->toPlainText().toStdString();
     EXPECT_TRUE(isDone(good));
@@ -111,6 +111,7 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
     ASSERT_TRUE(f->CommandTemplate.contains("-vcodec libx264"));
 
     w->Konvertal->click();
+    awaitPassEnd();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     EXPECT_EQ(f->ConvertedPath, source + "To.mp4");
     const QString codecs = runTool(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name,r_frame_rate",

@@ -1,4 +1,5 @@
 #include "app/TFrmVelantrix_f.h"
+#include <qcoro/qcorotask.h>
 #include "common/RadioGroup.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
@@ -265,8 +266,9 @@ struct CloseRecorder
     QStringList steps;
     void attach(TFrmVelantrix_f &w, bool encoderThrows = false)
     {
-        w.statsUploadHook = [this, &w] {
+        w.statsUploadHook = [this, &w]() -> QCoro::Task<> {
             steps << QString("upload aborted=%1").arg(w.ConversionAborted);
+            co_return;
         };
         w.encoderStopHook = [this, &w, encoderThrows] {
             steps << QString("encoder aborted=%1 item=%2").arg(w.ConversionAborted).arg(w.RequestedItemName);

@@ -1,4 +1,5 @@
 #include "app/TFrmVelantrix_f.h"
+#include <qcoro/qcorotask.h>
 #include "core/SettingsStore.h"
 #include "core/WebServices.h"
 #include "platform/UrlOpener.h"
@@ -108,6 +109,7 @@ TEST_F(WebWindow, ManualCheckMessages)
         dialogs.messages.clear();
         dialogs.questions.clear();
         window().ToolButton5->trigger();
+        settleJobs();
         EXPECT_EQ(dialogs.messages, c.messages) << c.version.constData();
         EXPECT_EQ(dialogs.questions, c.questions) << c.version.constData();
     }
@@ -121,7 +123,7 @@ TEST_F(WebWindow, StartupCheckShowsOnlyANewVersion)
         server.set(kVersion, version, status);
         TFrmVelantrix_f &w = window();
         w.newver->start();
-        w.newverTimer();
+        QCoro::waitFor(w.newverTimer());
         EXPECT_FALSE(w.newver->isActive());
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -131,7 +133,7 @@ TEST_F(WebWindow, StartupCheckShowsOnlyANewVersion)
     dialogs.questionAnswers = {true};
     TFrmVelantrix_f &w = window();
     w.newver->start();
-    w.newverTimer();
+    QCoro::waitFor(w.newverTimer());
     EXPECT_FALSE(w.newver->isActive());
     EXPECT_EQ(dialogs.questions, QStringList{"A new version is out: News.\nDownload it?"});
     EXPECT_EQ(opened, QStringList{server.base() + "/page/videovelantrix/"});
@@ -165,7 +167,7 @@ TEST_F(WebWindow, BannerSwitchGatePictureAndClick)
         w.StartCounter = c.counter;
         const qint64 before = w.Image1->pixmap().cacheKey();
         w.logoget->start();
-        w.logogetTimer();
+        QCoro::waitFor(w.logogetTimer());
         const std::string label = c.switchText.toStdString() + " / " + std::to_string(c.counter);
         EXPECT_FALSE(w.logoget->isActive()) << label;
         EXPECT_EQ(w.BannerClickable, c.clickable) << label;
@@ -189,11 +191,11 @@ TEST_F(WebWindow, BannerStaysClickableAfterSwitchingToALanguageWithoutOne)
     server.set(kSwitch, "1");
     TFrmVelantrix_f &w = window();
     w.StartCounter = 4;
-    w.logogetTimer();
+    QCoro::waitFor(w.logogetTimer());
     ASSERT_TRUE(w.BannerClickable);
     w.HUNClick(); // HUN's switch is not published
     EXPECT_TRUE(w.logoget->isActive());
-    w.logogetTimer();
+    QCoro::waitFor(w.logogetTimer());
     EXPECT_TRUE(w.BannerClickable);
     click(w.Image1);
     EXPECT_EQ(opened, QStringList{server.base() + "/media/index.php?lang=HUN"});
@@ -206,7 +208,7 @@ TEST_F(WebWindow, UnsafeLanguageCodeFetchesAndOpensNothing)
     w.LangCode = "../../x";
     w.StartCounter = 9;
     w.BannerClickable = true;
-    w.logogetTimer();
+    QCoro::waitFor(w.logogetTimer());
     click(w.Image1);
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
@@ -229,6 +231,7 @@ TEST_F(WebWindow, BothExitPathsUploadWithoutTheOutputPath)
                 << TUsageStat{"Editor", "", "", "", "/home/me/Videos/secret-two.mp4",
                               "1700000200", "1700000300", "3"};
     w.ToolButton4->trigger();
+    settleJobs();
     ASSERT_EQ(server.requests.size(), 1);
     const auto upload = server.requests[0];
     EXPECT_EQ(upload.target, kStat);
@@ -243,6 +246,7 @@ TEST_F(WebWindow, BothExitPathsUploadWithoutTheOutputPath)
     // Close box with an empty list: the request is still made.
     server.requests.clear();
     window().close();
+    settleJobs();
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].method, "POST");
     EXPECT_TRUE(parseMultipart(server.requests[0].header("Content-Type"),
@@ -260,7 +264,7 @@ TEST_F(WebWindow, StalledServerDoesNotHoldTheWindowOrTheExit)
     int ticks = 0;
     QObject::connect(w.logoget, &QTimer::timeout, [&] { ++ticks; });
     w.logoget->start(20);
-    w.ToolButton5Click();
+    QCoro::waitFor(w.ToolButton5Click());
     EXPECT_EQ(dialogs.messages, QStringList{"No server."});
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(server.targets(), QList<QByteArray>{kVersion});
@@ -273,6 +277,7 @@ TEST_F(WebWindow, StalledServerDoesNotHoldTheWindowOrTheExit)
     EXPECT_EQ(server.maxOpen, 1);
 
     w.close();
+    settleJobs();
     EXPECT_EQ(server.targets().last(), kStat);
 }
 
@@ -282,15 +287,16 @@ TEST_F(WebWindow, NoBaseAddressNoRequest)
     server.set(kSwitch, "1");
     TFrmVelantrix_f &w = window("");
     w.StartCounter = 9;
-    w.ToolButton5Click();
+    QCoro::waitFor(w.ToolButton5Click());
     EXPECT_EQ(dialogs.messages, QStringList{"No server."});
-    w.newverTimer();
-    w.logogetTimer();
+    QCoro::waitFor(w.newverTimer());
+    QCoro::waitFor(w.logogetTimer());
     w.BannerClickable = true;
     click(w.Image1);
     w.DonateZuvoVideoConverter2Click();
     w.UsageList << TUsageStat{"MP4", "", "", "", "/x.mp4", "1", "2", "9"};
     w.close();
+    settleJobs();
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
     EXPECT_TRUE(opened.isEmpty());

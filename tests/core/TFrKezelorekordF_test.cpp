@@ -1,4 +1,6 @@
 #include "core/SettingsStore.h"
+#include "common/PlayerPanel.h"
+#include <qcoro/qcorotask.h>
 #include "core/TFrKezelorekordF.h"
 #include "support/FakeMediaPlayer.h"
 #include "support/TestSupport.h"
@@ -25,7 +27,7 @@ protected:
 
     std::shared_ptr<FakePlayerState> play()
     {
-        frame->ToolButton1->click();
+        QCoro::waitFor(frame->ToolButton1Click());
         return players.players.isEmpty() ? nullptr : players.players.last();
     }
 
@@ -67,7 +69,7 @@ TEST_F(ItemFrame, PlayOpensTheFileInThePanelAtTheStoredVolume)
     EXPECT_EQ(p->instanceArgs, PlayerArgs::kPreview);
     EXPECT_TRUE(p->source.isFile);
     EXPECT_EQ(p->source.text, frame->SourcePath);
-    EXPECT_EQ(p->panel.data(), frame->PanelVideoDisplay);
+    EXPECT_EQ(p->panel.data(), static_cast<QWidget *>(frame->PanelVideoDisplay));
     EXPECT_EQ(p->calls.first(), "play");
     EXPECT_EQ(p->volume, 35);
     EXPECT_EQ(frame->TrackBar1->value(), 35);
@@ -210,7 +212,7 @@ TEST_F(ItemFrame, DiscardWhileIdleFreesAtOnce)
 TEST_F(ItemFrame, DiscardDuringThePlayWaitIsDeferred)
 {
     QTimer::singleShot(100, [this] { frame->discard(); });
-    frame->ToolButton1->click();
+    QCoro::waitFor(frame->ToolButton1Click());
     ASSERT_TRUE(frame);
     EXPECT_TRUE(players.players.last()->released);
     pumpEvents(10);

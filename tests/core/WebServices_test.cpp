@@ -1,4 +1,5 @@
 #include "core/WebServices.h"
+#include <qcoro/qcorotask.h>
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -128,17 +129,17 @@ TEST(WebServicesNet, VersionAndNews)
     WebServices web([&] { return server.base(); });
 
     server.set("/zuvovideoconverter.txt", kCaption.toUtf8());
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), 0);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), 0);
     server.set("/zuvovideoconverter.txt", kCaption.toUtf8() + "\r\n");
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), 1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), 1);
     server.set("/zuvovideoconverter.txt", "gone", 404);
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
     server.set("/zuvovideoconverter.txt", "oops", 500);
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
 
-    EXPECT_EQ(web.newsText(), "-1"); // not published
+    EXPECT_EQ(QCoro::waitFor(web.newsText()), "-1"); // not published
     server.set("/zuvovideoconverter_ujdonsagok.txt", "Faster <b>H.264</b>\r\nárvíztűrő");
-    EXPECT_EQ(web.newsText(), QString::fromUtf8("Faster <b>H.264</b>\r\nárvíztűrő"));
+    EXPECT_EQ(QCoro::waitFor(web.newsText()), QString::fromUtf8("Faster <b>H.264</b>\r\nárvíztűrő"));
 }
 
 TEST(WebServicesNet, NamedClientsSendTheirHeadersAndKeepCookies)
@@ -151,8 +152,8 @@ TEST(WebServicesNet, NamedClientsSendTheirHeadersAndKeepCookies)
     server.set("/zuvovideoconverter.txt", withCookie);
     server.set("/zuvovideoconverter_ujdonsagok.txt", "news");
 
-    web.isNewVersionAvailable(kCaption);
-    web.newsText();
+    QCoro::waitFor(web.isNewVersionAvailable(kCaption));
+    QCoro::waitFor(web.newsText());
     ASSERT_EQ(server.requests.size(), 2);
     for (const auto &r : server.requests) {
         EXPECT_EQ(r.method, "GET");
@@ -172,14 +173,14 @@ TEST(WebServicesNet, BannerFetch)
 
     // Switch off, or on too early: the picture is not even asked for.
     server.set("/media/HUN_media_enabled.txt", "yes");
-    EXPECT_FALSE(web.fetchBanner("HUN", 5, dir.path()).switchedOn);
+    EXPECT_FALSE(QCoro::waitFor(web.fetchBanner("HUN", 5, dir.path())).switchedOn);
     server.set("/media/HUN_media_enabled.txt", " 1\r\n");
-    EXPECT_FALSE(web.fetchBanner("HUN", 2, dir.path()).switchedOn);
+    EXPECT_FALSE(QCoro::waitFor(web.fetchBanner("HUN", 2, dir.path())).switchedOn);
     EXPECT_EQ(server.targets(), (QList<QByteArray>{"/media/HUN_media_enabled.txt",
                                                    "/media/HUN_media_enabled.txt"}));
 
     // On, but the picture is missing: nothing cached.
-    WebServices::BannerFetch f = web.fetchBanner("HUN", 3, dir.path());
+    WebServices::BannerFetch f = QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path()));
     EXPECT_TRUE(f.switchedOn);
     EXPECT_TRUE(f.pictureFile.isEmpty());
     EXPECT_EQ(server.targets().last(), "/media/HUN_AdsAlapkepPng.png");
@@ -187,7 +188,7 @@ TEST(WebServicesNet, BannerFetch)
 
     // A good picture is cached under the language's name.
     server.set("/media/HUN_AdsAlapkepPng.png", png);
-    f = web.fetchBanner("HUN", 3, dir.path());
+    f = QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path()));
     EXPECT_EQ(f.pictureFile, cached);
     QFile file(cached);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -196,11 +197,11 @@ TEST(WebServicesNet, BannerFetch)
 
     // Not a picture, or too large: the earlier cached file stays.
     server.set("/media/HUN_AdsAlapkepPng.png", "<html>not a picture</html>");
-    f = web.fetchBanner("HUN", 3, dir.path());
+    f = QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path()));
     EXPECT_TRUE(f.switchedOn);
     EXPECT_TRUE(f.pictureFile.isEmpty());
     server.set("/media/HUN_AdsAlapkepPng.png", png + QByteArray(WebServices::kMaxBannerBytes, '\0'));
-    EXPECT_TRUE(web.fetchBanner("HUN", 3, dir.path()).pictureFile.isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path())).pictureFile.isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), png);
 }
@@ -211,7 +212,7 @@ TEST(WebServicesNet, UnsafeLanguageCodeAsksNothing)
     TestHttpServer server;
     WebServices web([&] { return server.base(); });
     for (const QString code : {"../ENG", "EN/G", "", "ENG?x=1"})
-        EXPECT_FALSE(web.fetchBanner(code, 9, dir.path()).switchedOn);
+        EXPECT_FALSE(QCoro::waitFor(web.fetchBanner(code, 9, dir.path())).switchedOn);
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
 }
@@ -227,7 +228,7 @@ TEST(WebServicesNet, UsageUploadBody)
         for (int i = 0; i < count; ++i)
             list << record(i);
         server.requests.clear();
-        web.uploadUsage(list);
+        QCoro::waitFor(web.uploadUsage(list));
         ASSERT_EQ(server.requests.size(), 1) << count;
         const auto &r = server.requests[0];
         EXPECT_EQ(r.method, "POST");
@@ -264,7 +265,7 @@ TEST(WebServicesNet, UploadFailureIsIgnored)
 {
     TestHttpServer server; // stat.php answers 404
     WebServices web([&] { return server.base(); });
-    web.uploadUsage({record(0)});
+    QCoro::waitFor(web.uploadUsage({record(0)}));
     EXPECT_EQ(server.requests.size(), 1);
 }
 
@@ -278,11 +279,11 @@ TEST(WebServicesNet, StalledServerHitsTheTimeout)
 
     QElapsedTimer clock;
     clock.start();
-    const HttpResult r = web.latestVersion();
+    const HttpResult r = QCoro::waitFor(web.latestVersion());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "timed out");
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
-    web.uploadUsage({record(0)});
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
+    QCoro::waitFor(web.uploadUsage({record(0)}));
     EXPECT_EQ(server.requests.size(), 3);
     EXPECT_LT(clock.elapsed(), 5000); // three 0.4 s waits, nowhere near the defaults
     EXPECT_FALSE(HttpClient::busy());
@@ -296,11 +297,11 @@ TEST(WebServicesNet, NoBaseAddressNoRequest)
     for (const QString base : {"", "127.0.0.1", "ftp://127.0.0.1"}) {
         WebServices web([&] { return base; });
         EXPECT_FALSE(web.configured());
-        EXPECT_FALSE(web.latestVersion().ok);
-        EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
-        EXPECT_EQ(web.newsText(), "-1");
-        EXPECT_FALSE(web.fetchBanner("ENG", 9, dir.path()).switchedOn);
-        web.uploadUsage({record(0)});
+        EXPECT_FALSE(QCoro::waitFor(web.latestVersion()).ok);
+        EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
+        EXPECT_EQ(QCoro::waitFor(web.newsText()), "-1");
+        EXPECT_FALSE(QCoro::waitFor(web.fetchBanner("ENG", 9, dir.path())).switchedOn);
+        QCoro::waitFor(web.uploadUsage({record(0)}));
     }
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
@@ -342,7 +343,7 @@ TEST(WebServicesNet, HttpsChecksTheCertificate)
     WebServices web([&] { return server.base(); });
 
     // An untrusted certificate fails the request: no answer is read.
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
     EXPECT_TRUE(server.requests.isEmpty());
 
     // Once the certificate is trusted, the same request goes through.
@@ -351,7 +352,7 @@ TEST(WebServicesNet, HttpsChecksTheCertificate)
     trusting.addCaCertificate(tls.localCertificate());
     QSslConfiguration::setDefaultConfiguration(trusting);
     WebServices fresh([&] { return server.base(); }); // connections of `web` keep their settings
-    const int result = fresh.isNewVersionAvailable(kCaption);
+    const int result = QCoro::waitFor(fresh.isNewVersionAvailable(kCaption));
     QSslConfiguration::setDefaultConfiguration(saved);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(server.requests.size(), 1);

@@ -1,5 +1,10 @@
 #include "support/TestSupport.h"
 
+#include "common/JobRegistry.h"
+
+#include <QElapsedTimer>
+#include <qcoro/qcorotask.h>
+
 #include "platform/Paths.h"
 #include "platform/ToolLookup.h"
 
@@ -119,4 +124,12 @@ void pumpEvents(int ms)
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+}
+
+void settleJobs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (jobs().count() > 0 && clock.elapsed() < ms)
+        QCoro::waitFor(jobs().waitIdle(int(ms - clock.elapsed())));
 }

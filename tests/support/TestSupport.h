@@ -68,3 +68,7 @@ QString runTool(const QString &program, const QStringList &args, int *exitCode =
 
 // Pumps the event loop for `ms` milliseconds.
 void pumpEvents(int ms);
+
+// Awaits the end of every running job (web requests, passes, waits), also
+// of those that one job's end starts; gives up after `ms`.
+void settleJobs(int ms = 30000);
