@@ -3,6 +3,11 @@
 #include "common/RadioGroup.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
+#include "core/TFormOsszehasonlitF.h"
+#include "common/JobRegistry.h"
+#include "support/FakeMediaPlayer.h"
+#include <QElapsedTimer>
+#include <QPointer>
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -332,6 +337,37 @@ TEST(ClosePath, ExitEndsTheMessageLoop)
     guard.start(5000);
     QApplication::exec();
     EXPECT_FALSE(timedOut);
+}
+
+// Close while the compare player waits for its players to start: the wait
+// ends as it would, nothing of the compare window is freed, and the
+// program quits.
+TEST(ClosePath, CloseDuringTheComparePlayersWait)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    FakePlayerFactory players;
+    TFrmVelantrix_f w;
+    QPointer<TFormOsszehasonlitF> compare = new TFormOsszehasonlitF(&w);
+    compare->OrigVideoPath = dir.file("a.avi");
+    compare->ConvertedVideoPath = dir.file("a.aviTo.mp4");
+    compare->show();
+    int quits = 0;
+    w.quitHook = [&] { ++quits; };
+    w.statsUploadHook = nullptr;
+    auto play = compare->ToolButton1Click();
+    EXPECT_FALSE(compare->ToolButton1->isEnabled());
+    EXPECT_EQ(jobs().count(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(w.ToolButton4Click());
+    EXPECT_LT(clock.elapsed(), TFrmVelantrix_f::kCloseWaitMs);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(jobs().count(), 0);
+    QCoro::waitFor(play);
+    ASSERT_TRUE(compare);
+    EXPECT_TRUE(compare->ToolButton1->isEnabled());
+    compare->hide();
 }
 
 struct CorruptCase

@@ -1,5 +1,7 @@
 #include "app/TFrmVelantrix_f.h"
 #include <qcoro/qcorotask.h>
+#include "common/JobRegistry.h"
+#include <QElapsedTimer>
 #include "core/SettingsStore.h"
 #include "core/WebServices.h"
 #include "platform/UrlOpener.h"
@@ -279,6 +281,31 @@ TEST_F(WebWindow, StalledServerDoesNotHoldTheWindowOrTheExit)
     w.close();
     settleJobs();
     EXPECT_EQ(server.targets().last(), kStat);
+}
+
+// Close while a version check waits on a stalled server: the request is
+// aborted, the upload ends within its own limit and the program quits.
+TEST_F(WebWindow, CloseDuringAWebRequestQuitsWithinItsLimits)
+{
+    WebServices::setTimeouts(60000, 800);
+    server.stall(kVersion);
+    server.stall(kStat);
+    TFrmVelantrix_f &w = window();
+    int quits = 0;
+    w.quitHook = [&] { ++quits; };
+    auto check = w.ToolButton5Click();
+    EXPECT_FALSE(w.ToolButton5->isEnabled()); // not pressed twice while it waits
+    EXPECT_TRUE(HttpClient::busy());
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(w.ToolButton4Click());
+    EXPECT_LT(clock.elapsed(), 800 + TFrmVelantrix_f::kCloseWaitMs);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(HttpClient::busy());
+    EXPECT_EQ(jobs().count(), 0);
+    QCoro::waitFor(check);
+    EXPECT_TRUE(dialogs.messages.isEmpty()); // no "No server." while closing
+    EXPECT_EQ(server.targets(), (QList<QByteArray>{kVersion, kStat}));
 }
 
 TEST_F(WebWindow, NoBaseAddressNoRequest)

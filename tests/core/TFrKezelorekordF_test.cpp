@@ -219,3 +219,34 @@ TEST_F(ItemFrame, DiscardDuringThePlayWaitIsDeferred)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
 }
+
+// The preview takes the panel while it plays; stop clears the panel and a
+// converted item's done marker shows again.
+TEST_F(ItemFrame, StopClearsThePanelAndTheDoneMarkerShowsAgain)
+{
+    frame->ItemFinished = true;
+    frame->Image1->show();
+    frame->show();
+    auto p = play();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(frame->Image1->isHidden());
+    frame->ToolButton2->click();
+    EXPECT_TRUE(p->released);
+    EXPECT_FALSE(frame->Image1->isHidden());
+
+    frame->ItemFinished = false; // an item not converted shows no marker
+    play();
+    frame->ToolButton2->click();
+    EXPECT_TRUE(frame->Image1->isHidden());
+}
+
+// The play button is off while the preview starts up, and the frame is held.
+TEST_F(ItemFrame, PlayIsOffDuringItsStartUpWait)
+{
+    auto task = frame->ToolButton1Click();
+    EXPECT_FALSE(frame->ToolButton1->isEnabled());
+    EXPECT_TRUE(frame->isBusy());
+    QCoro::waitFor(task);
+    EXPECT_TRUE(frame->ToolButton1->isEnabled());
+    EXPECT_FALSE(frame->isBusy());
+}

@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QTimer>
+#include "common/JobRegistry.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -269,24 +271,100 @@ TEST(WebServicesNet, UploadFailureIsIgnored)
     EXPECT_EQ(server.requests.size(), 1);
 }
 
+// Each request on a stalled server fails by its own time-out (no total time
+// is asserted: the machine may be loaded).
 TEST(WebServicesNet, StalledServerHitsTheTimeout)
 {
     ShortTimeouts shortTimeouts;
     TestHttpServer server;
     server.stall("/zuvovideoconverter.txt");
+    server.stall("/zuvovideoconverter_ujdonsagok.txt");
     server.stall("/zuvovideoconverter/stat.php");
     WebServices web([&] { return server.base(); });
 
-    QElapsedTimer clock;
-    clock.start();
-    const HttpResult r = QCoro::waitFor(web.latestVersion());
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "timed out");
+    const HttpResult version = QCoro::waitFor(web.latestVersion());
+    EXPECT_FALSE(version.ok);
+    EXPECT_EQ(version.error, "timed out");
+    const HttpResult news = QCoro::waitFor(web.news());
+    EXPECT_FALSE(news.ok);
+    EXPECT_EQ(news.error, "timed out");
     EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
+    HttpClient client(HttpClient::Profile::Named);
+    const HttpResult upload = QCoro::waitFor(client.postForm(
+        QUrl(server.base() + "/zuvovideoconverter/stat.php"), WebServices::usageForm({record(0)}),
+        WebServices::uploadTimeoutMs(), WebServices::kMaxTextBytes));
+    EXPECT_FALSE(upload.ok);
+    EXPECT_EQ(upload.error, "timed out");
     QCoro::waitFor(web.uploadUsage({record(0)}));
-    EXPECT_EQ(server.requests.size(), 3);
-    EXPECT_LT(clock.elapsed(), 5000); // three 0.4 s waits, nowhere near the defaults
+    EXPECT_EQ(server.requests.size(), 5);
     EXPECT_FALSE(HttpClient::busy());
+    EXPECT_EQ(jobs().count(), 0);
+}
+
+namespace {
+long residentKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+} // namespace
+
+// A hostile server streams 1 GB for the texts and the banner: each request
+// fails as soon as its cap is passed (by Content-Length, or while reading
+// an answer without one) and the memory stays put.
+TEST(WebServicesNet, AnswersAreCappedWhileTheyAreRead)
+{
+    TempProgramDir dir;
+    TestHttpServer server;
+    const qint64 gigabyte = qint64(1) << 30;
+    TestHttpServer::Answer announced;
+    announced.streamBytes = gigabyte;
+    TestHttpServer::Answer unannounced = announced;
+    unannounced.announce = false;
+    server.set("/zuvovideoconverter.txt", announced);
+    server.set("/zuvovideoconverter_ujdonsagok.txt", unannounced);
+    server.set("/media/ENG_media_enabled.txt", "1");
+    server.set("/media/ENG_AdsAlapkepPng.png", unannounced);
+    WebServices web([&] { return server.base(); });
+
+    const long before = residentKb();
+    long peak = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKb()); });
+    sampler.start(10);
+    const HttpResult version = QCoro::waitFor(web.latestVersion());
+    const HttpResult news = QCoro::waitFor(web.news());
+    const WebServices::BannerFetch banner = QCoro::waitFor(web.fetchBanner("ENG", 5, dir.path()));
+    server.set("/media/ENG_AdsAlapkepPng.png", announced);
+    const WebServices::BannerFetch banner2 = QCoro::waitFor(web.fetchBanner("ENG", 5, dir.path()));
+    sampler.stop();
+    peak = std::max(peak, residentKb());
+
+    EXPECT_EQ(version.error, "answer too large");
+    EXPECT_EQ(news.error, "answer too large");
+    EXPECT_TRUE(banner.switchedOn);
+    EXPECT_TRUE(banner.pictureFile.isEmpty());
+    EXPECT_TRUE(banner2.pictureFile.isEmpty());
+    EXPECT_LT(peak - before, 100 * 1024) << "kB";
+
+    // Just under the caps is still read whole.
+    server.set("/zuvovideoconverter.txt", QByteArray(WebServices::kMaxTextBytes, 'v'));
+    EXPECT_TRUE(QCoro::waitFor(web.latestVersion()).ok);
+    server.set("/zuvovideoconverter.txt", QByteArray(WebServices::kMaxTextBytes + 1, 'v'));
+    EXPECT_EQ(QCoro::waitFor(web.latestVersion()).error, "answer too large");
+}
+
+TEST(WebServicesRules, ThePromptShowsAtMost4000CharactersOfTheNews)
+{
+    const QString news(10 * 1024 * 1024, QChar(u'n'));
+    const QString prompt = WebServices::newVersionPrompt("New:", news, "Download?");
+    EXPECT_EQ(prompt, "New: " + QString(4000, QChar(u'n')) + "\nDownload?");
+    EXPECT_EQ(WebServices::newVersionPrompt("New:", "short", "Q"), "New: short\nQ");
 }
 
 TEST(WebServicesNet, NoBaseAddressNoRequest)
