@@ -5,7 +5,7 @@
 #include "common/JobRegistry.h"
 #include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
-#include "common/SettingsRestore.h"
+#include "common/SettingsBinding.h"
 #include "core/Resources.h"
 #include "core/Tabout_f.h"
 #include "platform/Paths.h"
@@ -162,7 +162,7 @@ void TFrmVelantrix_f::ApplyLanguage()
     ToolButton7->setText(text("ToolButton7->Caption"));
 }
 
-void TFrmVelantrix_f::restoreSettings()
+QList<SettingBinding> TFrmVelantrix_f::settingBindings()
 {
     // A text of "0" in these two fields means "nothing" (the store's default
     // for a missing key would otherwise show); an empty cut field means 0 s.
@@ -178,59 +178,67 @@ void TFrmVelantrix_f::restoreSettings()
                 edit->setText(QStringLiteral("0"));
         };
     };
-    using E = RestoreEntry;
-    const QList<RestoreEntry> table = {
-        {QStringLiteral("CmbVideoBeallitas->ItemIndex"), CmbVideoBeallitas, E::ListRow},
-        {QStringLiteral("CbFps->ItemIndex"), CbFps, E::ListRow},
-        {QStringLiteral("vbr->ItemIndex"), vbr, E::ListRow},
-        {QStringLiteral("bitrate->ItemIndex"), bitrate, E::ListRow},
-        {QStringLiteral("sample->ItemIndex"), sample, E::ListRow},
-        {QStringLiteral("CbDaeabol->ItemIndex"), CbDaeabol, E::ListRow},
-        {QStringLiteral("RbKonvertaltMappa->ItemIndex"), RbKonvertaltMappa, E::RadioRow},
-        {QStringLiteral("CmbBastBoost->ItemIndex"), CmbBastBoost, E::ListRow},
-        {QStringLiteral("TeMyVideoDir->Text"), TeMyVideoDir, E::Text},
-        {QStringLiteral("CbSampler->ItemIndex"), CbSampler, E::ListRow},
-        {QStringLiteral("ComboBoxRotate->ItemIndex"), ComboBoxRotate, E::ListRow},
-        {QStringLiteral("ChBKeplopas->Checked"), ChBKeplopas, E::Checked},
-        {QStringLiteral("EdKeplopas->Text"), EdKeplopas, E::Text},
-        {QStringLiteral("Logo->ItemIndex"), Logo, E::RadioRow},
-        {QStringLiteral("EdLogoPath->Text"), EdLogoPath, E::Text, zeroMeansEmpty(EdLogoPath)},
-        {QStringLiteral("ChEnabledExpertMode->Checked"), ChEnabledExpertMode, E::Checked},
-        {QStringLiteral("TeExpertcmd->Text"), TeExpertcmd, E::Text},
-        {QStringLiteral("EdExpertExtens->Text"), EdExpertExtens, E::Text, zeroMeansEmpty(TeExpertcmd)},
-        {QStringLiteral("CheckBoxCutting->Checked"), CheckBoxCutting, E::Checked},
-        {QStringLiteral("EditStartCut->Text"), EditStartCut, E::Text, emptyMeansZero(EditStartCut)},
-        {QStringLiteral("EditEndCut->Text"), EditEndCut, E::Text, emptyMeansZero(EditEndCut)},
+    using B = SettingBinding;
+    // Keys are the controls' names and properties; restored in this order.
+    return {
+        {QStringLiteral("CmbVideoBeallitas->ItemIndex"), CmbVideoBeallitas, B::ListRow},
+        {QStringLiteral("CbFps->ItemIndex"), CbFps, B::ListRow},
+        {QStringLiteral("vbr->ItemIndex"), vbr, B::ListRow},
+        {QStringLiteral("bitrate->ItemIndex"), bitrate, B::ListRow},
+        {QStringLiteral("sample->ItemIndex"), sample, B::ListRow},
+        {QStringLiteral("CbDaeabol->ItemIndex"), CbDaeabol, B::ListRow},
+        {QStringLiteral("RbKonvertaltMappa->ItemIndex"), RbKonvertaltMappa, B::RadioRow},
+        {QStringLiteral("CmbBastBoost->ItemIndex"), CmbBastBoost, B::ListRow},
+        {QStringLiteral("TeMyVideoDir->Text"), TeMyVideoDir, B::Text},
+        {QStringLiteral("CbSampler->ItemIndex"), CbSampler, B::ListRow},
+        {QStringLiteral("ComboBoxRotate->ItemIndex"), ComboBoxRotate, B::ListRow},
+        {QStringLiteral("ChBKeplopas->Checked"), ChBKeplopas, B::Checked},
+        {QStringLiteral("EdKeplopas->Text"), EdKeplopas, B::Text},
+        {QStringLiteral("Logo->ItemIndex"), Logo, B::RadioRow},
+        {QStringLiteral("EdLogoPath->Text"), EdLogoPath, B::Text, 0, zeroMeansEmpty(EdLogoPath)},
+        {QStringLiteral("ChEnabledExpertMode->Checked"), ChEnabledExpertMode, B::Checked},
+        {QStringLiteral("TeExpertcmd->Text"), TeExpertcmd, B::Text},
+        {QStringLiteral("EdExpertExtens->Text"), EdExpertExtens, B::Text, 0, zeroMeansEmpty(TeExpertcmd)},
+        {QStringLiteral("CheckBoxCutting->Checked"), CheckBoxCutting, B::Checked},
+        {QStringLiteral("EditStartCut->Text"), EditStartCut, B::Text, 0, emptyMeansZero(EditStartCut)},
+        {QStringLiteral("EditEndCut->Text"), EditEndCut, B::Text, 0, emptyMeansZero(EditEndCut)},
     };
+}
+
+void TFrmVelantrix_f::restoreSettings()
+{
+    // One table restores the controls and stores each change of them.
+    const QList<SettingBinding> table = settingBindings();
+    if (!m_bindingsStored) {
+        m_bindingsStored = true;
+        // While restoring, only what a fix-up changed is written back.
+        storeBindings(this,
+                      [this](const QString &key, const QString &value) {
+                          if (m_restoring && ReadSetting(key) == value)
+                              return;
+                          WriteSetting(key, value);
+                      },
+                      table);
+    }
     m_restoring = true;
-    restoreControls([this](const QString &key) { return ReadSetting(key); }, table);
+    restoreBindings([this](const QString &key) { return ReadSetting(key); }, table);
     m_restoring = false;
     BuildCommandTemplates();
 }
 
-void TFrmVelantrix_f::ENGClick()
+void TFrmVelantrix_f::chooseLanguage(const QString &code)
 {
-    LangCode = QStringLiteral("ENG");
+    LangCode = code;
     WriteSetting(QStringLiteral("MyLang"), LangCode);
     ApplyLanguage();
     logoget->start();
 }
 
-void TFrmVelantrix_f::HUNClick()
-{
-    LangCode = QStringLiteral("HUN");
-    WriteSetting(QStringLiteral("MyLang"), LangCode);
-    ApplyLanguage();
-    logoget->start();
-}
+void TFrmVelantrix_f::ENGClick() { chooseLanguage(QStringLiteral("ENG")); }
 
-void TFrmVelantrix_f::Romanian1Click()
-{
-    LangCode = QStringLiteral("RO");
-    WriteSetting(QStringLiteral("MyLang"), LangCode);
-    ApplyLanguage();
-    logoget->start();
-}
+void TFrmVelantrix_f::HUNClick() { chooseLanguage(QStringLiteral("HUN")); }
+
+void TFrmVelantrix_f::Romanian1Click() { chooseLanguage(QStringLiteral("RO")); }
 
 void TFrmVelantrix_f::ToolButton3Click()
 {

@@ -165,17 +165,10 @@ public slots:
     void SpeedButton2Click();
     // engine settings
     void Button5Click();
-    void RbKonvertaltMappaClick();
-    void TeMyVideoDirChange();
-    void LogoClick();
     void Button6Click();
     void EdLogoPathChange();
     void SpeedButton1Click();
-    void ChBKeplopasClick();
     void EdKeplopasChange();
-    void ChEnabledExpertModeClick();
-    void TeExpertcmdChange();
-    void EdExpertExtensChange();
     // web services
     void Image1Click();
 
@@ -245,6 +238,9 @@ private:
     void setupEngineHandlers();
     void setupWebServices();
     void restoreSettings();
+    QList<struct SettingBinding> settingBindings();
+    bool m_bindingsStored = false;
+    void chooseLanguage(const QString &code);
     QCoro::Task<> closePath(); // shared by the close box and the exit item
 
     SettingsStore m_settings;

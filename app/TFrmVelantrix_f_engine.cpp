@@ -100,17 +100,10 @@ void TFrmVelantrix_f::setupEngineHandlers()
 {
     Engine = new ConversionEngine(*this, *this, this);
     connect(Button5, &QPushButton::clicked, this, &TFrmVelantrix_f::Button5Click);
-    connect(RbKonvertaltMappa, &RadioGroup::clicked, this, &TFrmVelantrix_f::RbKonvertaltMappaClick);
-    connect(TeMyVideoDir, &QLineEdit::textChanged, this, &TFrmVelantrix_f::TeMyVideoDirChange);
-    connect(Logo, &RadioGroup::clicked, this, &TFrmVelantrix_f::LogoClick);
     connect(Button6, &QPushButton::clicked, this, &TFrmVelantrix_f::Button6Click);
     connect(EdLogoPath, &QLineEdit::textChanged, this, &TFrmVelantrix_f::EdLogoPathChange);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmVelantrix_f::SpeedButton1Click);
-    connect(ChBKeplopas, &QCheckBox::toggled, this, &TFrmVelantrix_f::ChBKeplopasClick);
     connect(EdKeplopas, &QLineEdit::textChanged, this, &TFrmVelantrix_f::EdKeplopasChange);
-    connect(ChEnabledExpertMode, &QCheckBox::toggled, this, &TFrmVelantrix_f::ChEnabledExpertModeClick);
-    connect(TeExpertcmd, &QLineEdit::textChanged, this, &TFrmVelantrix_f::TeExpertcmdChange);
-    connect(EdExpertExtens, &QLineEdit::textChanged, this, &TFrmVelantrix_f::EdExpertExtensChange);
     Image2->installEventFilter(new LogoSizeHint(Image2));
 }
 
@@ -192,27 +185,10 @@ void TFrmVelantrix_f::Button5Click()
     const QString folder = dialogs().chooseFolder(this, QStringLiteral("Select directory"));
     if (folder.isEmpty())
         return;
-    TeMyVideoDir->setText(folder);
-    WriteSetting(QStringLiteral("TeMyVideoDir->Text"), folder);
-}
-
-void TFrmVelantrix_f::RbKonvertaltMappaClick()
-{
-    WriteSetting(QStringLiteral("RbKonvertaltMappa->ItemIndex"),
-                 QString::number(RbKonvertaltMappa->itemIndex()));
-}
-
-void TFrmVelantrix_f::TeMyVideoDirChange()
-{
-    WriteSetting(QStringLiteral("TeMyVideoDir->Text"), TeMyVideoDir->text());
+    TeMyVideoDir->setText(folder); // stored by the binding table
 }
 
 // ---- logo ----
-
-void TFrmVelantrix_f::LogoClick()
-{
-    WriteSetting(QStringLiteral("Logo->ItemIndex"), QString::number(Logo->itemIndex()));
-}
 
 void TFrmVelantrix_f::Button6Click()
 {
@@ -235,7 +211,6 @@ void TFrmVelantrix_f::EdLogoPathChange()
         if (!picture.isNull())
             copyIntoFolder(info, ProgramDir);
     }
-    WriteSetting(QStringLiteral("EdLogoPath->Text"), path);
 }
 
 void TFrmVelantrix_f::SpeedButton1Click()
@@ -245,34 +220,13 @@ void TFrmVelantrix_f::SpeedButton1Click()
 
 // ---- still frame ----
 
-void TFrmVelantrix_f::ChBKeplopasClick()
-{
-    WriteSetting(QStringLiteral("ChBKeplopas->Checked"), SettingsStore::checkedText(ChBKeplopas->isChecked()));
-}
-
 void TFrmVelantrix_f::EdKeplopasChange()
 {
     bool ok = false;
     const int second = EdKeplopas->text().toInt(&ok);
-    if (ok && second > 0)
-        WriteSetting(QStringLiteral("EdKeplopas->Text"), EdKeplopas->text());
-    else
-        EdKeplopas->setText(QStringLiteral("1")); // runs this handler again, which stores "1"
+    if (!(ok && second > 0))
+        EdKeplopas->setText(QStringLiteral("1")); // the binding table stores "1"
 }
 
 // ---- expert mode ----
 
-void TFrmVelantrix_f::ChEnabledExpertModeClick()
-{
-    WriteSetting(QStringLiteral("ChEnabledExpertMode->Checked"), SettingsStore::checkedText(ChEnabledExpertMode->isChecked()));
-}
-
-void TFrmVelantrix_f::TeExpertcmdChange()
-{
-    WriteSetting(QStringLiteral("TeExpertcmd->Text"), TeExpertcmd->text());
-}
-
-void TFrmVelantrix_f::EdExpertExtensChange()
-{
-    WriteSetting(QStringLiteral("EdExpertExtens->Text"), EdExpertExtens->text());
-}

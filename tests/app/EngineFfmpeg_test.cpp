@@ -241,7 +241,6 @@ TEST_F(EngineFfmpegTest, AFailedItemsLogShowsItsNewestLines)
     convert();
     ASSERT_TRUE(isToDo(bad));
     QScrollBar *bar = bad->log->verticalScrollBar();
-    EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(bad->log->document()->lastBlock().text().contains("The item is not converted."));
 }

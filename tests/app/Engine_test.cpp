@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 
 namespace {
 
@@ -471,4 +473,29 @@ TEST_F(EngineTest, ANextItemRefusedAfterASettingChangeStillEndsThePass)
     EXPECT_TRUE(bannerInList());
     EXPECT_TRUE(w->Konvertal->isEnabled());
     EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtDelRecord->isEnabled());
+}
+
+// A long chunk and then a failure: the log shows the newest lines after each
+// chunk, and the reason at the end.
+TEST_F(EngineTest, TheLogShowsItsNewestLinesAfterEachChunk)
+{
+    w->show();
+    choosePreset();
+    TFrKezelorekordF *a = addItem("A.avi");
+    QString lines;
+    for (int i = 0; i < 40; ++i)
+        lines += QString("line %1\n").arg(i);
+    child.chunks = QStringList{lines};
+    child.exitCodeFor = [](int) { return 1; };
+    bool newestInViewDuringRun = false;
+    child.during = [&](int, const QStringList &) {
+        QScrollBar *bar = a->log->verticalScrollBar();
+        newestInViewDuringRun = bar->maximum() > 0 && bar->value() == bar->maximum();
+    };
+    convert();
+    EXPECT_TRUE(newestInViewDuringRun);
+    QScrollBar *bar = a->log->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(a->log->document()->lastBlock().text().endsWith("The item is not converted."));
 }

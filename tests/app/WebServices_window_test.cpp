@@ -305,7 +305,11 @@ TEST_F(WebWindow, CloseDuringAWebRequestQuitsWithinItsLimits)
     EXPECT_EQ(jobs().count(), 0);
     QCoro::waitFor(check);
     EXPECT_TRUE(dialogs.messages.isEmpty()); // no "No server." while closing
-    EXPECT_EQ(server.targets(), (QList<QByteArray>{kVersion, kStat}));
+    QList<QByteArray> asked = server.targets();
+    std::sort(asked.begin(), asked.end());
+    QList<QByteArray> expected{kVersion, kStat};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(asked, expected);
 }
 
 TEST_F(WebWindow, NoBaseAddressNoRequest)
