@@ -6,6 +6,7 @@
 #include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
 #include "common/SettingsBinding.h"
+#include "core/Presets.h"
 #include "core/Resources.h"
 #include "core/Tabout_f.h"
 #include "platform/Paths.h"
@@ -28,6 +29,15 @@
 
 TFrmVelantrix_f *FrmVelantrix_f = nullptr;
 
+namespace {
+QCoro::Task<> rebuildWhenEncodersKnown(QPointer<TFrmVelantrix_f> window)
+{
+    co_await Presets::loadInstalledEncoders();
+    if (window)
+        window->BuildCommandTemplates();
+}
+} // namespace
+
 TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     : QMainWindow(parent),
       ProgramDir(Paths::programDir()),
@@ -37,6 +47,9 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     setObjectName(QStringLiteral("FrmVelantrix_f"));
     if (!FrmVelantrix_f)
         FrmVelantrix_f = this;
+    m_settings.setWriteFailedHandler([](const QString &path) {
+        dialogs().message(nullptr, QStringLiteral("Unable to write to %1").arg(path));
+    });
     statsUploadHook = [this] { return SendUsageStatistics(); };
     encoderStopHook = [this] { terminateEncoder(); };
     quitHook = [] { QApplication::quit(); };
@@ -114,6 +127,10 @@ void TFrmVelantrix_f::FormCreate()
     ProgramDir = Paths::programDir();
     // 10. the settings of the tabs
     restoreSettings();
+    // The presets' audio encoder depends on the installed ffmpeg: the
+    // templates are built again once its encoder list is in.
+    if (!Presets::installedEncodersLoaded())
+        rebuildWhenEncodersKnown(this);
     // the two timers run from the moment the window is made
     newver->start();
     logoget->start();

@@ -5,6 +5,7 @@
 #include "core/WebServices.h"
 #include "platform/UrlOpener.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -48,6 +49,7 @@ void TFrmVelantrix_f::setupWebServices()
     // setting counts at once.
     m_web = std::make_shared<WebServices>(
         [this] { return ReadSetting(QStringLiteral("WebServiceBase")); });
+    m_web->isPicture = [](const QByteArray &bytes) { return !QImage::fromData(bytes).isNull(); };
     new ClickFilter(Image1, [this] { Image1Click(); });
 }
 

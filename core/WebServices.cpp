@@ -4,7 +4,6 @@
 #include "core/LangStore.h"
 
 #include <QHttpMultiPart>
-#include <QImage>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -271,8 +270,7 @@ QCoro::Task<WebServices::BannerFetch> WebServices::fetchBanner(QString langCode,
     out.switchedOn = true;
 
     const HttpResult picture = co_await client.get(pictureUrl, requestTimeoutMs(), kMaxBannerBytes);
-    QImage check;
-    if (!picture.ok || !check.loadFromData(picture.body))
+    if (!picture.ok || picture.body.isEmpty() || (isPicture && !isPicture(picture.body)))
         co_return out; // the cached file of an earlier fetch stays as it was
 
     const QString path = bannerCacheFile(programDir, langCode);

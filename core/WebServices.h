@@ -104,6 +104,9 @@ public:
         bool switchedOn = false;
         QString pictureFile;
     };
+    // Whether fetched bytes decode as a picture (set by the window, which has
+    // the image decoders); a banner that does not is not cached.
+    std::function<bool(const QByteArray &bytes)> isPicture;
     QCoro::Task<BannerFetch> fetchBanner(QString langCode, int startCounter, QString programDir);
 
     // Uploads the usage records; the answer and any failure are ignored.

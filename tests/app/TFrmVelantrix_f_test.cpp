@@ -293,6 +293,7 @@ TEST(ClosePath, ExitItemRunsTheStepsInOrderOnce)
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
     CloseRecorder r;
     r.attach(w);
     w.RequestedItemName = "busy";
@@ -307,6 +308,7 @@ TEST(ClosePath, CloseBoxRunsTheSameStepsAndErrorsAreIgnored)
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
     CloseRecorder r;
     r.attach(w, true);
     w.RequestedItemName = "busy";
@@ -325,6 +327,7 @@ TEST(ClosePath, ExitEndsTheMessageLoop)
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
     w.statsUploadHook = nullptr;
     w.show();
     bool timedOut = false;
@@ -348,6 +351,7 @@ TEST(ClosePath, CloseDuringTheComparePlayersWait)
     ScriptedDialogs dialogs;
     FakePlayerFactory players;
     TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
     QPointer<TFormOsszehasonlitF> compare = new TFormOsszehasonlitF(&w);
     compare->OrigVideoPath = dir.file("a.avi");
     compare->ConvertedVideoPath = dir.file("a.aviTo.mp4");

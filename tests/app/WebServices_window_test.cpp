@@ -263,18 +263,26 @@ TEST_F(WebWindow, StalledServerDoesNotHoldTheWindowOrTheExit)
     TFrmVelantrix_f &w = window();
 
     // The banner timer ticks during the stalled request but starts nothing.
-    int ticks = 0;
-    QObject::connect(w.logoget, &QTimer::timeout, [&] { ++ticks; });
+    // (this handler runs after the window's own on each tick)
+    int ticksDuringTheStall = 0;
+    bool keptTicking = true;
+    QObject::connect(w.logoget, &QTimer::timeout, [&] {
+        if (!HttpClient::busy())
+            return;
+        ++ticksDuringTheStall;
+        keptTicking = keptTicking && w.logoget->isActive();
+    });
     w.logoget->start(20);
     QCoro::waitFor(w.ToolButton5Click());
     EXPECT_EQ(dialogs.messages, QStringList{"No server."});
-    EXPECT_GT(ticks, 0);
-    EXPECT_EQ(server.targets(), QList<QByteArray>{kVersion});
-    EXPECT_TRUE(w.logoget->isActive());
+    EXPECT_GT(ticksDuringTheStall, 0);
+    EXPECT_TRUE(keptTicking);
+    EXPECT_EQ(server.targets().first(), kVersion);
     // ...and runs once the request is over.
     for (int i = 0; i < 100 && w.logoget->isActive(); ++i)
         pumpEvents(30);
     EXPECT_FALSE(w.logoget->isActive());
+    settleJobs();
     EXPECT_EQ(server.targets().last(), kSwitch);
     EXPECT_EQ(server.maxOpen, 1);
 

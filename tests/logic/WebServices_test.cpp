@@ -1,7 +1,7 @@
 #include "core/WebServices.h"
 #include <qcoro/qcorotask.h>
 #include "support/TestHttpServer.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QBuffer>
 #include <QTimer>
@@ -170,6 +170,7 @@ TEST(WebServicesNet, BannerFetch)
     TempProgramDir dir;
     TestHttpServer server;
     WebServices web([&] { return server.base(); });
+    web.isPicture = [](const QByteArray &bytes) { return !QImage::fromData(bytes).isNull(); };
     const QString cached = dir.file("HUN_AdsAlapkepPng.png");
     const QByteArray png = pngBytes();
 

@@ -1,6 +1,6 @@
 #include "common/JobRegistry.h"
 #include "common/ProcessJob.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/EncoderJob.h"
 #include "common/JobRegistry.h"
 #include "core/ConversionCommands.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
