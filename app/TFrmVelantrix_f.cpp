@@ -30,6 +30,8 @@
 TFrmVelantrix_f *FrmVelantrix_f = nullptr;
 
 namespace {
+const QString kLanguageKey = QStringLiteral("MyLang"); // the chosen language's section
+
 QCoro::Task<> rebuildWhenEncodersKnown(QPointer<TFrmVelantrix_f> window)
 {
     co_await Presets::loadInstalledEncoders();
@@ -114,7 +116,7 @@ void TFrmVelantrix_f::FormCreate()
     UsageList.clear();
     LangCode = QStringLiteral("ENG");
     BannerClickable = false;
-    const QString myLang = ReadSetting(QStringLiteral("MyLang"));
+    const QString myLang = ReadSetting(kLanguageKey);
     if (!myLang.isEmpty())
         LangCode = myLang; // used as the section name as it stands
     // 5. captions
@@ -246,7 +248,7 @@ void TFrmVelantrix_f::restoreSettings()
 void TFrmVelantrix_f::chooseLanguage(const QString &code)
 {
     LangCode = code;
-    WriteSetting(QStringLiteral("MyLang"), LangCode);
+    WriteSetting(kLanguageKey, LangCode);
     ApplyLanguage();
     logoget->start();
 }
