@@ -2,8 +2,11 @@
 #include "app/Styles.h"
 
 #include "common/DialogService.h"
+#include "common/JobRegistry.h"
+#include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
-#include "common/SettingsRestore.h"
+#include "common/SettingsBinding.h"
+#include "core/Presets.h"
 #include "core/Resources.h"
 #include "core/Tabout_f.h"
 #include "platform/Paths.h"
@@ -27,6 +30,17 @@
 
 TFrmVelantrix_f *FrmVelantrix_f = nullptr;
 
+namespace {
+const QString kLanguageKey = QStringLiteral("MyLang"); // the chosen language's section
+
+QCoro::Task<> rebuildWhenEncodersKnown(QPointer<TFrmVelantrix_f> window)
+{
+    co_await Presets::loadInstalledEncoders();
+    if (window)
+        window->BuildCommandTemplates();
+}
+} // namespace
+
 TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     : QMainWindow(parent),
       ProgramDir(Paths::programDir()),
@@ -36,7 +50,10 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     setObjectName(QStringLiteral("FrmVelantrix_f"));
     if (!FrmVelantrix_f)
         FrmVelantrix_f = this;
-    statsUploadHook = [this] { SendUsageStatistics(); };
+    m_settings.setWriteFailedHandler([](const QString &path) {
+        dialogs().message(nullptr, QStringLiteral("Unable to write to %1").arg(path));
+    });
+    statsUploadHook = [this] { return SendUsageStatistics(); };
     encoderStopHook = [this] { terminateEncoder(); };
     quitHook = [] { QApplication::quit(); };
     initResources();
@@ -58,9 +75,11 @@ TFrmVelantrix_f::~TFrmVelantrix_f()
 void TFrmVelantrix_f::connectHandlers()
 {
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton1Click);
-    connect(Konvertal, &QToolButton::clicked, this, &TFrmVelantrix_f::KonvertalClick);
+    // The handlers that start a job return it; the button drops it and the
+    // job runs on to its end.
+    connect(Konvertal, &QToolButton::clicked, this, [this] { KonvertalClick(); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton2Click);
-    connect(ToolButton6, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton6Click);
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
     connect(ToolButton7, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton7Click);
     connect(BtDvdRip, &QToolButton::clicked, this, &TFrmVelantrix_f::BtDvdRipClick);
     connect(ToolButton9, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton9Click);
@@ -70,13 +89,13 @@ void TFrmVelantrix_f::connectHandlers()
     connect(Romanian1, &QAction::triggered, this, &TFrmVelantrix_f::Romanian1Click);
     connect(CamRecStream1, &QAction::triggered, this, &TFrmVelantrix_f::CamRecStream1Click);
     connect(VCamCable1, &QAction::triggered, this, &TFrmVelantrix_f::VCamCable1Click);
-    connect(ToolButton5, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton5Click);
+    connect(ToolButton5, &QAction::triggered, this, [this] { ToolButton5Click(); });
     connect(ToolButton3, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton3Click);
     connect(DonateZuvoVideoConverter2, &QAction::triggered, this,
             &TFrmVelantrix_f::DonateZuvoVideoConverter2Click);
-    connect(ToolButton4, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton4Click);
-    connect(newver, &QTimer::timeout, this, &TFrmVelantrix_f::newverTimer);
-    connect(logoget, &QTimer::timeout, this, &TFrmVelantrix_f::logogetTimer);
+    connect(ToolButton4, &QAction::triggered, this, [this] { ToolButton4Click(); });
+    connect(newver, &QTimer::timeout, this, [this] { newverTimer(); });
+    connect(logoget, &QTimer::timeout, this, [this] { logogetTimer(); });
 }
 
 void TFrmVelantrix_f::setStatusPanel(int panel, const QString &text)
@@ -98,7 +117,7 @@ void TFrmVelantrix_f::FormCreate()
     UsageList.clear();
     LangCode = QStringLiteral("ENG");
     BannerClickable = false;
-    const QString myLang = ReadSetting(QStringLiteral("MyLang"));
+    const QString myLang = ReadSetting(kLanguageKey);
     if (!myLang.isEmpty())
         LangCode = myLang; // used as the section name as it stands
     // 5. captions
@@ -111,6 +130,10 @@ void TFrmVelantrix_f::FormCreate()
     ProgramDir = Paths::programDir();
     // 10. the settings of the tabs
     restoreSettings();
+    // The presets' audio encoder depends on the installed ffmpeg: the
+    // templates are built again once its encoder list is in.
+    if (!Presets::installedEncodersLoaded())
+        rebuildWhenEncodersKnown(this);
     // the two timers run from the moment the window is made
     newver->start();
     logoget->start();
@@ -160,7 +183,7 @@ void TFrmVelantrix_f::ApplyLanguage()
     fitStatusAndToolBar();
 }
 
-void TFrmVelantrix_f::restoreSettings()
+QList<SettingBinding> TFrmVelantrix_f::settingBindings()
 {
     // A text of "0" in these two fields means "nothing" (the store's default
     // for a missing key would otherwise show); an empty cut field means 0 s.
@@ -176,59 +199,67 @@ void TFrmVelantrix_f::restoreSettings()
                 edit->setText(QStringLiteral("0"));
         };
     };
-    using E = RestoreEntry;
-    const QList<RestoreEntry> table = {
-        {QStringLiteral("CmbVideoBeallitas->ItemIndex"), CmbVideoBeallitas, E::ListRow},
-        {QStringLiteral("CbFps->ItemIndex"), CbFps, E::ListRow},
-        {QStringLiteral("vbr->ItemIndex"), vbr, E::ListRow},
-        {QStringLiteral("bitrate->ItemIndex"), bitrate, E::ListRow},
-        {QStringLiteral("sample->ItemIndex"), sample, E::ListRow},
-        {QStringLiteral("CbDaeabol->ItemIndex"), CbDaeabol, E::ListRow},
-        {QStringLiteral("RbKonvertaltMappa->ItemIndex"), RbKonvertaltMappa, E::RadioRow},
-        {QStringLiteral("CmbBastBoost->ItemIndex"), CmbBastBoost, E::ListRow},
-        {QStringLiteral("TeMyVideoDir->Text"), TeMyVideoDir, E::Text},
-        {QStringLiteral("CbSampler->ItemIndex"), CbSampler, E::ListRow},
-        {QStringLiteral("ComboBoxRotate->ItemIndex"), ComboBoxRotate, E::ListRow},
-        {QStringLiteral("ChBKeplopas->Checked"), ChBKeplopas, E::Checked},
-        {QStringLiteral("EdKeplopas->Text"), EdKeplopas, E::Text},
-        {QStringLiteral("Logo->ItemIndex"), Logo, E::RadioRow},
-        {QStringLiteral("EdLogoPath->Text"), EdLogoPath, E::Text, zeroMeansEmpty(EdLogoPath)},
-        {QStringLiteral("ChEnabledExpertMode->Checked"), ChEnabledExpertMode, E::Checked},
-        {QStringLiteral("TeExpertcmd->Text"), TeExpertcmd, E::Text},
-        {QStringLiteral("EdExpertExtens->Text"), EdExpertExtens, E::Text, zeroMeansEmpty(TeExpertcmd)},
-        {QStringLiteral("CheckBoxCutting->Checked"), CheckBoxCutting, E::Checked},
-        {QStringLiteral("EditStartCut->Text"), EditStartCut, E::Text, emptyMeansZero(EditStartCut)},
-        {QStringLiteral("EditEndCut->Text"), EditEndCut, E::Text, emptyMeansZero(EditEndCut)},
+    using B = SettingBinding;
+    // Keys are the controls' names and properties; restored in this order.
+    return {
+        {QStringLiteral("CmbVideoBeallitas->ItemIndex"), CmbVideoBeallitas, B::ListRow},
+        {QStringLiteral("CbFps->ItemIndex"), CbFps, B::ListRow},
+        {QStringLiteral("vbr->ItemIndex"), vbr, B::ListRow},
+        {QStringLiteral("bitrate->ItemIndex"), bitrate, B::ListRow},
+        {QStringLiteral("sample->ItemIndex"), sample, B::ListRow},
+        {QStringLiteral("CbDaeabol->ItemIndex"), CbDaeabol, B::ListRow},
+        {QStringLiteral("RbKonvertaltMappa->ItemIndex"), RbKonvertaltMappa, B::RadioRow},
+        {QStringLiteral("CmbBastBoost->ItemIndex"), CmbBastBoost, B::ListRow},
+        {QStringLiteral("TeMyVideoDir->Text"), TeMyVideoDir, B::Text},
+        {QStringLiteral("CbSampler->ItemIndex"), CbSampler, B::ListRow},
+        {QStringLiteral("ComboBoxRotate->ItemIndex"), ComboBoxRotate, B::ListRow},
+        {QStringLiteral("ChBKeplopas->Checked"), ChBKeplopas, B::Checked},
+        {QStringLiteral("EdKeplopas->Text"), EdKeplopas, B::Text},
+        {QStringLiteral("Logo->ItemIndex"), Logo, B::RadioRow},
+        {QStringLiteral("EdLogoPath->Text"), EdLogoPath, B::Text, 0, zeroMeansEmpty(EdLogoPath)},
+        {QStringLiteral("ChEnabledExpertMode->Checked"), ChEnabledExpertMode, B::Checked},
+        {QStringLiteral("TeExpertcmd->Text"), TeExpertcmd, B::Text},
+        {QStringLiteral("EdExpertExtens->Text"), EdExpertExtens, B::Text, 0, zeroMeansEmpty(TeExpertcmd)},
+        {QStringLiteral("CheckBoxCutting->Checked"), CheckBoxCutting, B::Checked},
+        {QStringLiteral("EditStartCut->Text"), EditStartCut, B::Text, 0, emptyMeansZero(EditStartCut)},
+        {QStringLiteral("EditEndCut->Text"), EditEndCut, B::Text, 0, emptyMeansZero(EditEndCut)},
     };
+}
+
+void TFrmVelantrix_f::restoreSettings()
+{
+    // One table restores the controls and stores each change of them.
+    const QList<SettingBinding> table = settingBindings();
+    if (!m_bindingsStored) {
+        m_bindingsStored = true;
+        // While restoring, only what a fix-up changed is written back.
+        storeBindings(this,
+                      [this](const QString &key, const QString &value) {
+                          if (m_restoring && ReadSetting(key) == value)
+                              return;
+                          WriteSetting(key, value);
+                      },
+                      table);
+    }
     m_restoring = true;
-    restoreControls([this](const QString &key) { return ReadSetting(key); }, table);
+    restoreBindings([this](const QString &key) { return ReadSetting(key); }, table);
     m_restoring = false;
     BuildCommandTemplates();
 }
 
-void TFrmVelantrix_f::ENGClick()
+void TFrmVelantrix_f::chooseLanguage(const QString &code)
 {
-    LangCode = QStringLiteral("ENG");
-    WriteSetting(QStringLiteral("MyLang"), LangCode);
+    LangCode = code;
+    WriteSetting(kLanguageKey, LangCode);
     ApplyLanguage();
     logoget->start();
 }
 
-void TFrmVelantrix_f::HUNClick()
-{
-    LangCode = QStringLiteral("HUN");
-    WriteSetting(QStringLiteral("MyLang"), LangCode);
-    ApplyLanguage();
-    logoget->start();
-}
+void TFrmVelantrix_f::ENGClick() { chooseLanguage(QStringLiteral("ENG")); }
 
-void TFrmVelantrix_f::Romanian1Click()
-{
-    LangCode = QStringLiteral("RO");
-    WriteSetting(QStringLiteral("MyLang"), LangCode);
-    ApplyLanguage();
-    logoget->start();
-}
+void TFrmVelantrix_f::HUNClick() { chooseLanguage(QStringLiteral("HUN")); }
+
+void TFrmVelantrix_f::Romanian1Click() { chooseLanguage(QStringLiteral("RO")); }
 
 void TFrmVelantrix_f::ToolButton3Click()
 {
@@ -267,12 +298,13 @@ void TFrmVelantrix_f::BtDvdRipClick()
     }
 }
 
-void TFrmVelantrix_f::closePath()
+QCoro::Task<> TFrmVelantrix_f::closePath()
 {
     // The close box and the exit item both come here; only the first runs.
     if (m_closing)
-        return;
+        co_return;
     m_closing = true;
+    QPointer<TFrmVelantrix_f> self(this);
     // Every step runs, whatever the one before it threw, so that the program
     // can always be closed.
     auto ignoringErrors = [](const std::function<void()> &step) {
@@ -282,20 +314,39 @@ void TFrmVelantrix_f::closePath()
         } catch (...) {
         }
     };
-    ignoringErrors(statsUploadHook); // waits for the upload to end
+    try {
+        if (statsUploadHook)
+            co_await statsUploadHook(); // the upload ends within its own limit
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
     ConversionAborted = true;
     ignoringErrors(encoderStopHook);
     RequestedItemName = QStringLiteral("stop");
     ignoringErrors(ripStopHook);
+    // Every other job (the pass, a web request, a player's wait, the other
+    // windows' children) is asked to stop; each child has its grace.
+    jobs().stopAll();
+    co_await jobs().waitIdle(kCloseWaitMs);
+    if (!self)
+        co_return;
+    m_closeDone = true;
     ignoringErrors(quitHook);
 }
 
-void TFrmVelantrix_f::ToolButton4Click() { closePath(); }
+QCoro::Task<> TFrmVelantrix_f::ToolButton4Click() { co_await closePath(); }
 
 void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
 {
-    closePath();
-    event->accept();
+    // The window stays until the close path has waited for the jobs; it
+    // then quits the program.
+    if (!m_closeDone)
+        closePath();
+    if (m_closeDone)
+        event->accept();
+    else
+        event->ignore();
 }
 
 QString TFrmVelantrix_f::currentStyle() const { return Styles::current(); }

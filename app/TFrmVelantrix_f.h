@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ConversionEngine.h"
 #include "core/LangStore.h"
 #include "core/MainHost.h"
 #include "core/SettingsStore.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QSize>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class QAction;
 class QCheckBox;
@@ -31,12 +33,11 @@ class QToolButton;
 class QVBoxLayout;
 class RadioGroup;
 class TFrKezelorekordF;
-class ProcessRunner;
 
 // The main window: tool bar, menu, the settings tabs, the conversion list
 // and the status bar. Its handlers keep their classic names; each feature's
 // handlers live in their own source file (list, presets, engine, web).
-class TFrmVelantrix_f : public QMainWindow, public MainHost
+class TFrmVelantrix_f : public QMainWindow, public MainHost, public ConversionWindow
 {
     Q_OBJECT
 public:
@@ -74,7 +75,7 @@ public:
     QString onlyAudioText() const { return m_onlyAudioText; }
 
     // ---- status bar (panels 0, 1, 2) ----
-    void setStatusPanel(int panel, const QString &text);
+    void setStatusPanel(int panel, const QString &text) override;
     QString statusPanel(int panel) const;
 
     // ---- conversion list ----
@@ -86,45 +87,58 @@ public:
     void RecountItems();
     void OnDownloaderConverted(const QString &path);
     // Item frames in the order they were added (removed ones included).
-    QList<TFrKezelorekordF *> itemFrames() const;
-    void parkBanner();   // banner onto PnAlso while the engine walks the list
-    void restoreBanner(); // banner back under the frames
+    QList<TFrKezelorekordF *> itemFrames() const override;
+    void parkBanner() override;   // banner onto PnAlso while the engine walks the list
+    void restoreBanner() override; // banner back under the frames
+    bool bannerParked() const override;
 
     // ---- presets and templates ----
     void FillPresetLists();
     void BuildCommandTemplates();
 
-    // ---- conversion engine ----
+    // ---- conversion engine (the pass itself is core/ConversionEngine) ----
     bool ConversionAborted = false;
-    void KonvertalClick();
+    // Converts the list; ends when the pass has ended (at once for a request
+    // handed to a running pass). The button drops the task; it runs on.
+    QCoro::Task<> KonvertalClick();
+    QCoro::Task<> ToolButton6Click(); // convert all again
     bool encoderRunning() const;
     QSize logoPictureSize() const; // the logo preview's picture; 0 x 0 when none
     void terminateEncoder(); // used by abort and by the close path
-    // The running encoder (main or still-frame run); null while none runs.
-    ProcessRunner *EncoderProcess = nullptr;
-    // Makes the encoder's runner; tests install runners that act out a child.
-    std::function<std::unique_ptr<ProcessRunner>()> encoderRunnerFactory;
+    ConversionEngine *Engine = nullptr;
+    // ConversionWindow: what the pass reads and shows
+    ConversionSettings conversionSettings() const override;
+    void setConvertEnabled(bool enabled) override;
+    QString &requestedItem() override { return RequestedItemName; }
+    bool &conversionAborted() override { return ConversionAborted; }
+    QWidget *boxParent() override { return this; }
 
     // ---- web services ----
-    void SendUsageStatistics();
-    int IsNewVersionAvailable();  // 1 newer, 0 same, -1 failed
-    QString GetNewsText();        // "-1" when failed
+    QCoro::Task<> SendUsageStatistics(); // within the upload's own limit
+    QCoro::Task<int> IsNewVersionAvailable(); // 1 newer, 0 same, -1 failed
+    QCoro::Task<QString> GetNewsText();       // "-1" when failed
+    // The handlers that wait for the server; timers and the menu drop the task.
+    QCoro::Task<> ToolButton5Click(); // look for a new version
+    QCoro::Task<> newverTimer();
+    QCoro::Task<> logogetTimer();
 
     // ---- close path; tests replace the hooks that reach later windows ----
     std::function<void()> ripStopHook; // sets the DVD rip window's stop flag and ends its child
-    std::function<void()> statsUploadHook;  // default: SendUsageStatistics()
+    std::function<QCoro::Task<>()> statsUploadHook; // default: SendUsageStatistics()
     std::function<void()> encoderStopHook;  // default: terminateEncoder()
     std::function<void()> quitHook;         // default: QApplication::quit()
-    void ToolButton4Click();          // exit
     std::function<void()> videoEditorHook; // shows the video editor (set where it is made)
     // Set by main.cpp: show the camera recorder and the camera cable, modeless.
     std::function<void()> camRecorderShow, camCableShow;
+    QCoro::Task<> ToolButton4Click(); // exit
+    // How long the close path waits for the stopped jobs: a child's grace
+    // after terminate, and a little for the pass to book its item.
+    static constexpr int kCloseWaitMs = 3500;
 
 public slots:
     // tool bar and menu
     void ToolButton1Click();  // import
     void ToolButton2Click();  // abort
-    void ToolButton6Click();  // convert all again
     void ToolButton7Click();  // clear the list
     void BtDvdRipClick();
     void ToolButton9Click();
@@ -134,7 +148,6 @@ public slots:
     void Romanian1Click();
     void CamRecStream1Click();
     void VCamCable1Click();
-    void ToolButton5Click();  // look for a new version
     void ToolButton3Click();  // About
     void DonateZuvoVideoConverter2Click();
     // list
@@ -155,20 +168,11 @@ public slots:
     void SpeedButton2Click();
     // engine settings
     void Button5Click();
-    void RbKonvertaltMappaClick();
-    void TeMyVideoDirChange();
-    void LogoClick();
     void Button6Click();
     void EdLogoPathChange();
     void SpeedButton1Click();
-    void ChBKeplopasClick();
     void EdKeplopasChange();
-    void ChEnabledExpertModeClick();
-    void TeExpertcmdChange();
-    void EdExpertExtensChange();
     // web services
-    void newverTimer();
-    void logogetTimer();
     void Image1Click();
 
 protected:
@@ -238,12 +242,16 @@ private:
     void setupEngineHandlers();
     void setupWebServices();
     void restoreSettings();
-    void closePath();         // shared by the close box and the exit item
+    QList<struct SettingBinding> settingBindings();
+    bool m_bindingsStored = false;
+    void chooseLanguage(const QString &code);
+    QCoro::Task<> closePath(); // shared by the close box and the exit item
 
     SettingsStore m_settings;
     LangStore m_lang;
     QString m_onlyAudioText;
     bool m_closing = false;
+    bool m_closeDone = false; // the close path has ended (quit asked)
     // True while the start-up restore sets the controls: their handlers store
     // their values but the templates are built once the restore is over, so
     // an empty cut start met half-way cannot overwrite the stored one.
@@ -255,19 +263,10 @@ private:
     QStringList itemFrameCaptions() const;
     TFrKezelorekordF *makeItemFrame(const TVideoReszletek &record, const QStringList &captions);
 
-    // ---- engine state ----
-    enum class PassStep { Refused, Ended, Next };
-    PassStep convertNextItem(QSet<QString> &failedThisPass);
-    void enableItemButtons();
-    void endPass();
-    int m_passDepth = 0;                 // KonvertalClick calls under way (nested requests)
-    bool m_passStopped = false;          // aborted or closing: the pass starts nothing more
-    bool m_interruptedByRequest = false; // a convert request ended the running encoder
-
     // ---- web services state ----
     // (the web services' members join here)
     std::shared_ptr<class WebServices> m_web; // the version/news and upload clients
-    void showNewVersionPrompt();
+    QCoro::Task<> showNewVersionPrompt();
     void openWebPage(const QString &url);
 };
 

@@ -3,10 +3,8 @@
 #include "app/TFrmVelantrix_f.h"
 
 #include "common/DialogService.h"
-#include "common/ProcessRunner.h"
 #include "common/RadioGroup.h"
 #include "core/ConversionCommands.h"
-#include "core/ConversionQueue.h"
 #include "core/Presets.h"
 #include "core/TFrKezelorekordF.h"
 #include "platform/ToolLookup.h"
@@ -87,299 +85,62 @@ void copyLogo(const QFileInfo &source, const QFileInfo &target)
         out.commit();
 }
 
-void parkBannerOnce(TFrmVelantrix_f &w)
-{
-    if (w.Image1->parentWidget() != w.PnAlso)
-        w.parkBanner();
-}
-
-struct EncoderRun
-{
-    bool started = false;
-    bool succeeded = false; // started, ended by itself with exit code 0
-    QString failure;        // the log line for a run that did not succeed
-};
-
-// One encoder run with the item's log showing its output.
-EncoderRun runEncoder(TFrmVelantrix_f &w, const QPointer<TFrKezelorekordF> &frame,
-                      const QStringList &args)
-{
-    std::unique_ptr<ProcessRunner> runner = w.encoderRunnerFactory
-                                                ? w.encoderRunnerFactory()
-                                                : std::make_unique<ProcessRunner>(999);
-    QPointer<QPlainTextEdit> log = frame ? frame->log : nullptr;
-    runner->setChunkHandler([log](const QString &chunk) {
-        if (!log)
-            return;
-        const MemoChunk memo = memoChunk(chunk);
-        log->setToolTip(memo.hint);
-        log->setPlainText(memo.text);
-    });
-    QString program = findTool(QStringLiteral("ffmpeg"));
-    if (program.isEmpty())
-        program = w.ProgramDir + QStringLiteral("ffmpeg");
-
-    w.EncoderProcess = runner.get();
-    EncoderRun run;
-    run.started = runner->run(program, args);
-    w.EncoderProcess = nullptr;
-
-    run.succeeded = runner->succeeded();
-    if (!run.started)
-        run.failure = QStringLiteral("ffmpeg could not be started: %1").arg(runner->errorString());
-    else if (runner->crashed())
-        run.failure = QStringLiteral("ffmpeg ended abnormally.");
-    else if (runner->exitCode() != 0)
-        run.failure = QStringLiteral("ffmpeg ended with an error (exit code %1).").arg(runner->exitCode());
-    return run;
-}
-
-bool isUsableOutput(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.size() > 0;
-}
-
 } // namespace
 
 void TFrmVelantrix_f::setupEngineHandlers()
 {
+    Engine = new ConversionEngine(*this, *this, this);
     connect(Button5, &QPushButton::clicked, this, &TFrmVelantrix_f::Button5Click);
-    connect(RbKonvertaltMappa, &RadioGroup::clicked, this, &TFrmVelantrix_f::RbKonvertaltMappaClick);
-    connect(TeMyVideoDir, &QLineEdit::textChanged, this, &TFrmVelantrix_f::TeMyVideoDirChange);
-    connect(Logo, &RadioGroup::clicked, this, &TFrmVelantrix_f::LogoClick);
     connect(Button6, &QPushButton::clicked, this, &TFrmVelantrix_f::Button6Click);
     connect(EdLogoPath, &QLineEdit::textChanged, this, &TFrmVelantrix_f::EdLogoPathChange);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmVelantrix_f::SpeedButton1Click);
-    connect(ChBKeplopas, &QCheckBox::toggled, this, &TFrmVelantrix_f::ChBKeplopasClick);
     connect(EdKeplopas, &QLineEdit::textChanged, this, &TFrmVelantrix_f::EdKeplopasChange);
-    connect(ChEnabledExpertMode, &QCheckBox::toggled, this, &TFrmVelantrix_f::ChEnabledExpertModeClick);
-    connect(TeExpertcmd, &QLineEdit::textChanged, this, &TFrmVelantrix_f::TeExpertcmdChange);
-    connect(EdExpertExtens, &QLineEdit::textChanged, this, &TFrmVelantrix_f::EdExpertExtensChange);
     Image2->installEventFilter(new LogoSizeHint(Image2));
 }
 
-// ---- the conversion procedure ----
+// ---- the conversion procedure (the pass lives in core/ConversionEngine) ----
 
-void TFrmVelantrix_f::KonvertalClick()
+QCoro::Task<> TFrmVelantrix_f::KonvertalClick()
 {
-    // While an aborted or closing pass winds down, a request starts nothing
-    // and must not lift the stop.
-    if (EncoderProcess && m_passStopped)
-        return;
-    struct Depth
-    {
-        TFrmVelantrix_f &w;
-        explicit Depth(TFrmVelantrix_f &win) : w(win) { ++w.m_passDepth; }
-        ~Depth()
-        {
-            if (--w.m_passDepth == 0)
-                w.m_passStopped = false;
-        }
-    } depth(*this);
-
-    // Items whose encoder failed are not tried again in this pass.
-    QSet<QString> failedThisPass;
-    PassStep step = convertNextItem(failedThisPass);
-    if (step != PassStep::Next)
-        return;
-    while (step == PassStep::Next)
-        step = convertNextItem(failedThisPass);
-    // A setting changed during the run may refuse the next item; the pass
-    // still ends as every pass does, without the last item's status texts.
-    if (step == PassStep::Refused)
-        endPass();
+    co_await Engine->convert();
 }
 
-TFrmVelantrix_f::PassStep TFrmVelantrix_f::convertNextItem(QSet<QString> &failedThisPass)
+ConversionSettings TFrmVelantrix_f::conversionSettings() const
 {
-    const bool expert = ChEnabledExpertMode->isChecked();
-
-    // The logo must fit into the chosen output size.
-    if (Logo->itemIndex() != 0 && !expert
-        && !logoFitsOutputSize(CbSampler->currentText(), logoPictureSize())) {
-        restoreBanner();
-        dialogs().message(this, LangText(QStringLiteral("LogoKepMereteNagyobb")));
-        return PassStep::Refused;
-    }
-    // The list area holds only item frames while it is walked.
-    parkBannerOnce(*this);
-    if (CmbVideoBeallitas->currentIndex() <= 0 && !expert) {
-        restoreBanner();
-        dialogs().message(this, LangText(QStringLiteral("VideoKodekNemLettKivalasztva")));
-        return PassStep::Refused;
-    }
-    const bool toChosenFolder = RbKonvertaltMappa->itemIndex() == 1;
-    if (toChosenFolder && TeMyVideoDir->text().trimmed().isEmpty()) {
-        restoreBanner();
-        dialogs().message(this, LangText(QStringLiteral("KimenetiMappaUres")));
-        return PassStep::Refused;
-    }
-    if (expert && !isSafeOutputExtension(EdExpertExtens->text())) {
-        restoreBanner();
-        dialogs().message(this, LangText(QStringLiteral("KimenetiKiterjesztesHibas")));
-        return PassStep::Refused;
-    }
-
-    // Pick the item: the newest unfinished visible one, or the requested one.
-    const QList<TFrKezelorekordF *> frames = itemFrames();
-    QList<QueueEntry> entries;
-    for (TFrKezelorekordF *f : frames) {
-        const bool visible = !f->isHidden();
-        if (visible) {
-            f->BtKonvertal->setEnabled(false);
-            f->BtOsszehasonlit->setEnabled(false);
-            f->BtDelRecord->setEnabled(false);
-            Konvertal->setEnabled(false);
-        }
-        entries << QueueEntry{f->objectName(), visible,
-                              f->ItemFinished || failedThisPass.contains(f->objectName())};
-    }
-    const QueueChoice choice = chooseQueueItem(entries, RequestedItemName);
-    if (choice.waiting >= 0)
-        setStatusPanel(1, LangText(QStringLiteral("VarakozoElemekSzama")) + QStringLiteral(": ")
-                              + QString::number(choice.waiting));
-    if (choice.candidate < 0) {
-        enableItemButtons();
-        endPass();
-        return PassStep::Ended;
-    }
-    const QPointer<TFrKezelorekordF> frame = frames[choice.candidate];
-    const QString itemName = frame->objectName();
-
-    // Names and arguments.
-    const QString source = QFileInfo(frame->SourcePath).absoluteFilePath();
-    const QString extension = expert ? EdExpertExtens->text() : presetExtension(CmbVideoBeallitas);
-    const QString output =
-        convertedOutputPath(source, toChosenFolder ? TeMyVideoDir->text() : QString(), extension);
-    frame->ConvertedPath = output;
-
-    const bool rotated = ComboBoxRotate->currentIndex() > 0;
-    const QString logoPath = EdLogoPath->text();
-    QStringList filter;
-    if (!logoPath.trimmed().isEmpty() && Logo->itemIndex() == 1 && QFileInfo(logoPath).isFile()
-        && !expert)
-        filter = logoFilterArguments(logoForEncoder(ProgramDir, logoPath), rotated);
-    else if (rotated)
-        filter = rotationFilterArguments(transposeValue(ComboBoxRotate));
-    const QStringList args = fillCommandArguments(
-        expert ? TeExpertcmd->text() : frame->CommandTemplate, source, output, filter,
-        expert ? std::nullopt : std::optional(CutValues{EditStartCut->text(), EditEndCut->text()}));
-
-    // A request that arrives while the encoder runs ends the running
-    // encoder and starts nothing itself.
-    if (EncoderProcess) {
-        m_interruptedByRequest = true;
-        EncoderProcess->stop();
-        enableItemButtons();
-        endPass();
-        return PassStep::Ended;
-    }
-
-    // Run the item. The hold keeps a list cleared during the run from
-    // freeing the frame under this loop; it is freed once the hold goes.
-    std::optional<TFrKezelorekordF::BusyHold> hold(std::in_place, frame.data());
-    frame->StartProgress();
-    setStatusPanel(2, LangText(QStringLiteral("FeldolgozasAlatt")) + QStringLiteral(": ")
-                          + QFileInfo(source).fileName());
-    restoreBanner();
-
-    TUsageStat record;
-    record.VCodec = CmbVideoBeallitas->currentText();
-    record.OutputPath = output;
-    record.DisplaySize = CbSampler->currentText();
-    record.starttime = usageTimeNow();
-
-    m_interruptedByRequest = false;
-    const EncoderRun main = runEncoder(*this, frame, args);
-    const bool interrupted = m_interruptedByRequest;
-    m_interruptedByRequest = false;
-
-    record.endtime = usageTimeNow();
-    record.StartCounter = QString::number(StartCounter);
-    record.Bitrate = vbr->currentText();
-    UsageList.append(record);
-
-    parkBannerOnce(*this);
-
-    const bool aborted = ConversionAborted;
-    const bool converted = main.succeeded && isUsableOutput(output);
-    // The still frame: also after an abort, never from a file cut off by
-    // another item's request or from a failed run.
-    if (ChBKeplopas->isChecked() && !expert && !interrupted && (converted || aborted)
-        && isUsableOutput(output)) {
-        bool ok = false;
-        const int second = EdKeplopas->text().toInt(&ok);
-        const EncoderRun still = runEncoder(*this, frame, stillFrameArguments(output, ok && second > 0 ? second : 1));
-        if (!still.succeeded && frame && !still.failure.isEmpty())
-            frame->log->appendPlainText(still.failure);
-    }
-
-    if (frame) {
-        frame->KeszProgress();
-        if (!frame->isHidden()) { // an item removed during its run stays removed
-            if (ConversionAborted || interrupted) {
-                frame->ItemFinished = false;
-                frame->Image1->hide();
-            } else if (!converted) {
-                frame->ItemFinished = false;
-                frame->Image1->hide();
-                failedThisPass.insert(itemName);
-                frame->log->appendPlainText(
-                    (main.failure.isEmpty() ? QStringLiteral("ffmpeg made no output file.") : main.failure)
-                    + QStringLiteral(" The item is not converted."));
-            } else {
-                frame->ItemFinished = true;
-                frame->Image1->show();
-            }
-        }
-    }
-    hold.reset();
-    ConversionAborted = false;
-
-    enableItemButtons();
-
-    // Go on with the next item unless one item was requested or the pass
-    // was stopped.
-    bool anyLeft = false;
-    for (TFrKezelorekordF *f : itemFrames())
-        if (!f->ItemFinished && !f->isHidden() && !failedThisPass.contains(f->objectName()))
-            anyLeft = true;
-    if (anyLeft && RequestedItemName.isEmpty() && !m_passStopped)
-        return PassStep::Next;
-    endPass();
-    return PassStep::Ended;
+    ConversionSettings s;
+    s.expert = ChEnabledExpertMode->isChecked();
+    s.presetChosen = CmbVideoBeallitas->currentIndex() > 0;
+    s.logoChoice = Logo->itemIndex();
+    s.logoPath = EdLogoPath->text();
+    s.logoForEncoder = logoForEncoder(ProgramDir, s.logoPath);
+    s.logoPicture = logoPictureSize();
+    s.outputSize = CbSampler->currentText();
+    s.toChosenFolder = RbKonvertaltMappa->itemIndex() == 1;
+    s.outputFolder = TeMyVideoDir->text();
+    s.extension = s.expert ? EdExpertExtens->text() : presetExtension(CmbVideoBeallitas);
+    s.rotated = ComboBoxRotate->currentIndex() > 0;
+    s.transposeValue = transposeValue(ComboBoxRotate);
+    s.expertCommand = TeExpertcmd->text();
+    if (!s.expert)
+        s.cut = CutValues{EditStartCut->text(), EditEndCut->text()};
+    s.stillFrame = ChBKeplopas->isChecked();
+    bool ok = false;
+    const int second = EdKeplopas->text().toInt(&ok);
+    s.stillSecond = ok && second > 0 ? second : 1;
+    s.videoCodecText = CmbVideoBeallitas->currentText();
+    s.bitrateText = vbr->currentText();
+    return s;
 }
 
-void TFrmVelantrix_f::enableItemButtons()
-{
-    for (TFrKezelorekordF *f : itemFrames()) {
-        f->BtKonvertal->setEnabled(true);
-        f->BtDelRecord->setEnabled(true);
-        f->BtOsszehasonlit->setEnabled(true);
-    }
-    Konvertal->setEnabled(true);
-}
+bool TFrmVelantrix_f::bannerParked() const { return Image1->parentWidget() == PnAlso; }
 
-void TFrmVelantrix_f::endPass()
-{
-    RequestedItemName.clear();
-    setStatusPanel(1, QString());
-    setStatusPanel(2, QString());
-    restoreBanner();
-}
+void TFrmVelantrix_f::setConvertEnabled(bool enabled) { Konvertal->setEnabled(enabled); }
 
-bool TFrmVelantrix_f::encoderRunning() const { return EncoderProcess != nullptr; }
+bool TFrmVelantrix_f::encoderRunning() const { return Engine->encoderRunning(); }
 
 QSize TFrmVelantrix_f::logoPictureSize() const { return pictureSize(Image2); }
 
-void TFrmVelantrix_f::terminateEncoder()
-{
-    if (!EncoderProcess)
-        return;
-    m_passStopped = true;
-    EncoderProcess->stop();
-}
+void TFrmVelantrix_f::terminateEncoder() { Engine->stopPass(); }
 
 // ---- abort and convert again ----
 
@@ -393,10 +154,11 @@ void TFrmVelantrix_f::ToolButton2Click()
     Konvertal->setEnabled(true);
 }
 
-void TFrmVelantrix_f::ToolButton6Click()
+QCoro::Task<> TFrmVelantrix_f::ToolButton6Click()
 {
     RequestedItemName.clear();
-    parkBannerOnce(*this);
+    if (!bannerParked())
+        parkBanner();
     for (TFrKezelorekordF *f : itemFrames()) {
         if (f->isHidden())
             continue;
@@ -406,7 +168,7 @@ void TFrmVelantrix_f::ToolButton6Click()
         f->ItemFinished = false;
     }
     if (!encoderRunning())
-        KonvertalClick();
+        co_await KonvertalClick();
 }
 
 // ---- output place ----
@@ -416,27 +178,10 @@ void TFrmVelantrix_f::Button5Click()
     const QString folder = dialogs().chooseFolder(this, QStringLiteral("Select directory"));
     if (folder.isEmpty())
         return;
-    TeMyVideoDir->setText(folder);
-    WriteSetting(QStringLiteral("TeMyVideoDir->Text"), folder);
-}
-
-void TFrmVelantrix_f::RbKonvertaltMappaClick()
-{
-    WriteSetting(QStringLiteral("RbKonvertaltMappa->ItemIndex"),
-                 QString::number(RbKonvertaltMappa->itemIndex()));
-}
-
-void TFrmVelantrix_f::TeMyVideoDirChange()
-{
-    WriteSetting(QStringLiteral("TeMyVideoDir->Text"), TeMyVideoDir->text());
+    TeMyVideoDir->setText(folder); // stored by the binding table
 }
 
 // ---- logo ----
-
-void TFrmVelantrix_f::LogoClick()
-{
-    WriteSetting(QStringLiteral("Logo->ItemIndex"), QString::number(Logo->itemIndex()));
-}
 
 void TFrmVelantrix_f::Button6Click()
 {
@@ -459,7 +204,6 @@ void TFrmVelantrix_f::EdLogoPathChange()
         if (!picture.isNull())
             copyLogo(info, QFileInfo(logoCopyPath(ProgramDir, path)));
     }
-    WriteSetting(QStringLiteral("EdLogoPath->Text"), path);
 }
 
 void TFrmVelantrix_f::SpeedButton1Click()
@@ -469,34 +213,13 @@ void TFrmVelantrix_f::SpeedButton1Click()
 
 // ---- still frame ----
 
-void TFrmVelantrix_f::ChBKeplopasClick()
-{
-    WriteSetting(QStringLiteral("ChBKeplopas->Checked"), SettingsStore::checkedText(ChBKeplopas->isChecked()));
-}
-
 void TFrmVelantrix_f::EdKeplopasChange()
 {
     bool ok = false;
     const int second = EdKeplopas->text().toInt(&ok);
-    if (ok && second > 0)
-        WriteSetting(QStringLiteral("EdKeplopas->Text"), EdKeplopas->text());
-    else
-        EdKeplopas->setText(QStringLiteral("1")); // runs this handler again, which stores "1"
+    if (!(ok && second > 0))
+        EdKeplopas->setText(QStringLiteral("1")); // the binding table stores "1"
 }
 
 // ---- expert mode ----
 
-void TFrmVelantrix_f::ChEnabledExpertModeClick()
-{
-    WriteSetting(QStringLiteral("ChEnabledExpertMode->Checked"), SettingsStore::checkedText(ChEnabledExpertMode->isChecked()));
-}
-
-void TFrmVelantrix_f::TeExpertcmdChange()
-{
-    WriteSetting(QStringLiteral("TeExpertcmd->Text"), TeExpertcmd->text());
-}
-
-void TFrmVelantrix_f::EdExpertExtensChange()
-{
-    WriteSetting(QStringLiteral("EdExpertExtens->Text"), EdExpertExtens->text());
-}

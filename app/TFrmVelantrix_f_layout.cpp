@@ -113,7 +113,7 @@ QComboBox *dropDownList(const char *name, QWidget *parent)
 
 void TFrmVelantrix_f::buildFrame()
 {
-    setWindowTitle(QStringLiteral("ZuvoVideoConverter 1.0.30.3"));
+    setWindowTitle(QStringLiteral("ZuvoVideoConverter " ZVC_VERSION));
     setAcceptDrops(false);
 
     // ---- menu ----

@@ -235,8 +235,9 @@ void TFrmVelantrix_f::PanelClick()
         frame->ItemFinished = false;
         RequestedItemName = frame->objectName();
         frame->Image1->hide();
-        // The run pumps events; a clear meanwhile must not free the frame
-        // whose button is still on the stack.
+        // A refusal's message box runs its own loop while the button's click
+        // is still on the stack: a clear meanwhile must not free the frame.
+        // The pass itself holds the frame it converts.
         const TFrKezelorekordF::BusyHold hold(frame);
         KonvertalClick();
     }

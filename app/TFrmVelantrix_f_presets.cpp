@@ -37,16 +37,15 @@ ListChoice choiceOf(const QComboBox *list)
 
 // Each setting of this tab rebuilds the templates first and then stores the
 // value its control holds after the rebuild, under the control's own key.
-void rebuildAndStoreRow(TFrmVelantrix_f &w, const QComboBox *list)
+// The value itself is stored by the window's binding table.
+void rebuildAndStoreRow(TFrmVelantrix_f &w, const QComboBox *)
 {
     w.BuildCommandTemplates();
-    w.WriteSetting(list->objectName() + QStringLiteral("->ItemIndex"), QString::number(list->currentIndex()));
 }
 
-void rebuildAndStoreText(TFrmVelantrix_f &w, const QLineEdit *edit)
+void rebuildAndStoreText(TFrmVelantrix_f &w, const QLineEdit *)
 {
     w.BuildCommandTemplates();
-    w.WriteSetting(edit->objectName() + QStringLiteral("->Text"), edit->text());
 }
 
 } // namespace
@@ -189,9 +188,7 @@ void TFrmVelantrix_f::CbDaeabolChange()
 
 void TFrmVelantrix_f::CheckBoxCuttingClick()
 {
-    BuildCommandTemplates();
-    WriteSetting(QStringLiteral("CheckBoxCutting->Checked"),
-                 SettingsStore::checkedText(CheckBoxCutting->isChecked()));
+    BuildCommandTemplates(); // the check mark is stored by the binding table
 }
 
 void TFrmVelantrix_f::EditStartCutChange()

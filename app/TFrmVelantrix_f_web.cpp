@@ -5,10 +5,13 @@
 #include "core/WebServices.h"
 #include "platform/UrlOpener.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
+#include <QAction>
 
 namespace {
 
@@ -46,20 +49,25 @@ void TFrmVelantrix_f::setupWebServices()
     // setting counts at once.
     m_web = std::make_shared<WebServices>(
         [this] { return ReadSetting(QStringLiteral("WebServiceBase")); });
+    m_web->isPicture = [](const QByteArray &bytes) { return !QImage::fromData(bytes).isNull(); };
     new ClickFilter(Image1, [this] { Image1Click(); });
 }
 
-int TFrmVelantrix_f::IsNewVersionAvailable()
+QCoro::Task<int> TFrmVelantrix_f::IsNewVersionAvailable()
 {
-    return m_web->isNewVersionAvailable(windowTitle());
+    co_return co_await m_web->isNewVersionAvailable(windowTitle());
 }
 
-QString TFrmVelantrix_f::GetNewsText() { return m_web->newsText(); }
+QCoro::Task<QString> TFrmVelantrix_f::GetNewsText() { co_return co_await m_web->newsText(); }
 
-void TFrmVelantrix_f::showNewVersionPrompt()
+QCoro::Task<> TFrmVelantrix_f::showNewVersionPrompt()
 {
+    QPointer<TFrmVelantrix_f> self(this);
+    const QString news = co_await GetNewsText();
+    if (!self || m_closing)
+        co_return;
     const QString text = WebServices::newVersionPrompt(
-        LangText(QStringLiteral("UjVerzioErhetoEl")), GetNewsText(),
+        LangText(QStringLiteral("UjVerzioErhetoEl")), news,
         LangText(QStringLiteral("LetoltsukAzUjVezion")));
     if (dialogs().question(this, text))
         openWebPage(m_web->downloadPage());
@@ -71,41 +79,59 @@ void TFrmVelantrix_f::openWebPage(const QString &url)
         UrlOpener::open(url);
 }
 
-void TFrmVelantrix_f::newverTimer()
+QCoro::Task<> TFrmVelantrix_f::newverTimer()
 {
     // A timer can tick while another request waits; the check then comes at
     // a later tick.
     if (HttpClient::busy())
-        return;
+        co_return;
     newver->stop();
-    if (IsNewVersionAvailable() == 1)
-        showNewVersionPrompt();
+    QPointer<TFrmVelantrix_f> self(this);
+    const int newer = co_await IsNewVersionAvailable();
+    if (self && newer == 1 && !m_closing)
+        co_await showNewVersionPrompt();
 }
 
-void TFrmVelantrix_f::ToolButton5Click()
+QCoro::Task<> TFrmVelantrix_f::ToolButton5Click()
 {
     if (HttpClient::busy())
-        return;
-    const HttpResult published = m_web->latestVersion();
+        co_return;
+    QPointer<TFrmVelantrix_f> self(this);
+    // Not pressed twice while its request waits.
+    ToolButton5->setEnabled(false);
+    const HttpResult published = co_await m_web->latestVersion();
+    if (!self)
+        co_return;
+    ToolButton5->setEnabled(true);
+    if (m_closing)
+        co_return;
     if (!published.ok) {
-        if (!m_closing)
-            dialogs().message(this, LangText(QStringLiteral("NetError")));
-        return;
+        dialogs().message(this, LangText(QStringLiteral("NetError")));
+        co_return;
     }
     if (WebServices::compareVersion(published.text(), windowTitle()) == 0) {
         dialogs().message(this, LangText(QStringLiteral("AJelenlegiALegfrissebb")));
-        return;
+        co_return;
     }
-    if (IsNewVersionAvailable() == 1)
-        showNewVersionPrompt();
+    ToolButton5->setEnabled(false);
+    const int newer = co_await IsNewVersionAvailable();
+    if (!self)
+        co_return;
+    ToolButton5->setEnabled(true);
+    if (newer == 1 && !m_closing)
+        co_await showNewVersionPrompt();
 }
 
-void TFrmVelantrix_f::logogetTimer()
+QCoro::Task<> TFrmVelantrix_f::logogetTimer()
 {
     if (HttpClient::busy())
-        return; // fetched at a later tick
+        co_return; // fetched at a later tick
     logoget->stop();
-    const WebServices::BannerFetch fetch = m_web->fetchBanner(LangCode, StartCounter, ProgramDir);
+    QPointer<TFrmVelantrix_f> self(this);
+    const WebServices::BannerFetch fetch =
+        co_await m_web->fetchBanner(LangCode, StartCounter, ProgramDir);
+    if (!self)
+        co_return;
     if (fetch.switchedOn) {
         BannerClickable = true;
         Image1->setCursor(Qt::PointingHandCursor);
@@ -128,7 +154,9 @@ void TFrmVelantrix_f::DonateZuvoVideoConverter2Click()
     openWebPage(m_web->donationPage());
 }
 
-void TFrmVelantrix_f::SendUsageStatistics()
+QCoro::Task<> TFrmVelantrix_f::SendUsageStatistics()
 {
-    m_web->uploadUsage(UsageList); // waits for the answer; a failure is ignored
+    // The client outlives the window's members while its request runs.
+    std::shared_ptr<WebServices> web = m_web;
+    co_await web->uploadUsage(UsageList); // a failure is ignored
 }

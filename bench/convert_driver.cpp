@@ -4,7 +4,7 @@
 // Usage: bench_convert_driver <clip> <program folder>
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
-#include "common/ProcessRunner.h"
+#include "common/ProcessJob.h"
 #include "core/TFrKezelorekordF.h"
 #include "platform/Paths.h"
 
@@ -32,16 +32,19 @@ double cpu(int who)
     return seconds(r.ru_utime) + seconds(r.ru_stime);
 }
 
-// The real runner, noting what it was asked to run.
-class RecordingRunner : public ProcessRunner
+// The real job, noting what it was asked to run.
+class RecordingJob : public ProcessJob
 {
 public:
-    RecordingRunner(QString &program, QStringList &args) : ProcessRunner(999), m_program(program), m_args(args) {}
-    bool run(const QString &program, const QStringList &args) override
+    RecordingJob(QString &program, QStringList &args, QObject *parent)
+        : ProcessJob(999, parent), m_program(program), m_args(args)
+    {
+    }
+    QCoro::Task<ProcessOutcome> run(QString program, QStringList args) override
     {
         m_program = program;
         m_args = args;
-        return ProcessRunner::run(program, args);
+        co_return co_await ProcessJob::run(program, args);
     }
 
 private:
@@ -82,12 +85,12 @@ int main(int argc, char **argv)
 
     QString program;
     QStringList args;
-    window.encoderRunnerFactory = [&] { return std::make_unique<RecordingRunner>(program, args); };
+    window.Engine->jobFactory = [&](QObject *parent) { return new RecordingJob(program, args, parent); };
 
     const double selfBefore = cpu(RUSAGE_SELF), childBefore = cpu(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
-    window.KonvertalClick();
+    QCoro::waitFor(window.KonvertalClick());
     const double wall = double(clock.nsecsElapsed()) / 1e9;
     const double self = cpu(RUSAGE_SELF) - selfBefore, child = cpu(RUSAGE_CHILDREN) - childBefore;
 

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 build=${BUILD_DIR:-build}
-title="ZuvoVideoConverter 1.0.30.3"
+version=$(sed -n 's/^project(ZuvoVideoConverter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+title="ZuvoVideoConverter $version"
 
 [ -x "$build/ZuvoVideoConverter" ] || { echo "build the program first (./build.sh test)" >&2; exit 1; }
 command -v Xvfb >/dev/null && command -v xwininfo >/dev/null ||

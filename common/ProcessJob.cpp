@@ -2,6 +2,7 @@
 
 #include "common/JobRegistry.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStringDecoder>
@@ -23,6 +24,22 @@ ProcessJob::~ProcessJob()
         m_process->disconnect(this);
         m_process->kill();
     }
+}
+
+QString ProcessJob::startFailureReason(const QString &program, const QString &processError)
+{
+    // QProcess reports any failed exec of a path as a missing file; say what
+    // is really wrong with the program file.
+    if (!program.contains(u'/'))
+        return processError;
+    const QFileInfo info(program);
+    if (!info.exists())
+        return QStringLiteral("%1: No such file or directory").arg(program);
+    if (info.isDir())
+        return QStringLiteral("%1: Is a directory").arg(program);
+    if (!info.isExecutable())
+        return QStringLiteral("%1: Permission denied (the file is not executable)").arg(program);
+    return processError;
 }
 
 void ProcessJob::deliverChunk(const QString &text)
@@ -80,7 +97,7 @@ QCoro::Task<ProcessOutcome> ProcessJob::run(QString program, QStringList args)
         const bool failedToStart = process->error() == QProcess::FailedToStart;
         m_outcome.started = !failedToStart;
         if (failedToStart) {
-            m_outcome.errorString = process->errorString();
+            m_outcome.errorString = startFailureReason(program, process->errorString());
         } else {
             m_outcome.crashed = process->exitStatus() == QProcess::CrashExit;
             m_outcome.exitCode = m_outcome.crashed ? -1 : process->exitCode();

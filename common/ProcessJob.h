@@ -58,6 +58,9 @@ public:
     virtual void stop();
 
     bool isRunning() const { return m_running; }
+    // Why `program` could not be started: the program file's own fault
+    // (missing, a folder, not executable) when it has one, else QProcess's.
+    static QString startFailureReason(const QString &program, const QString &processError);
     // The outcome of the last run.
     const ProcessOutcome &outcome() const { return m_outcome; }
 

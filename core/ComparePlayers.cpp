@@ -1,10 +1,12 @@
 #include "core/ComparePlayers.h"
 
+#include "common/PlayerPanel.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace {
-std::unique_ptr<MediaPlayer> makeSide(const QString &path, QWidget *panel)
+std::unique_ptr<MediaPlayer> makeSide(const QString &path, PlayerPanel *panel)
 {
     // A side with nothing to show (an item never converted) stays blank.
     if (path.isEmpty())
@@ -12,7 +14,7 @@ std::unique_ptr<MediaPlayer> makeSide(const QString &path, QWidget *panel)
     std::unique_ptr<MediaPlayer> p =
         mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(path));
     if (p && panel)
-        p->bindToWindow(panel);
+        panel->bind(*p);
     return p;
 }
 
@@ -39,8 +41,8 @@ void ComparePlayers::release()
     dropSide(m_converted);
 }
 
-void ComparePlayers::restart(const QString &origPath, QWidget *origPanel,
-                             const QString &convertedPath, QWidget *convertedPanel, bool play)
+void ComparePlayers::restart(const QString &origPath, PlayerPanel *origPanel,
+                             const QString &convertedPath, PlayerPanel *convertedPanel, bool play)
 {
     release();
     m_orig = makeSide(origPath, origPanel);

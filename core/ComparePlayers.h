@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-class QWidget;
+class PlayerPanel;
 
 // The two players of the compare window, driven together: the source video
 // on the left, the converted video on the right. Each side has its own
@@ -21,8 +21,8 @@ public:
     // Drops both players and makes new ones bound to the panels. Unless the
     // new left player already plays, both are then played or stopped, and
     // left at volume 0 either way.
-    void restart(const QString &origPath, QWidget *origPanel, const QString &convertedPath,
-                 QWidget *convertedPanel, bool play);
+    void restart(const QString &origPath, PlayerPanel *origPanel, const QString &convertedPath,
+                 PlayerPanel *convertedPanel, bool play);
     // Stops and releases both players (left first).
     void release();
 

@@ -80,10 +80,26 @@ QString stillFramePath(const QString &outputPath) { return outputPath + QStringL
 
 QStringList stillFrameArguments(const QString &outputPath, int second)
 {
+    return stillFrameArguments(outputPath, second, stillFramePath(outputPath));
+}
+
+QStringList stillFrameArguments(const QString &videoPath, int second, const QString &picturePath)
+{
     return splitCommandTemplate(kStillFrameTemplate,
-                                {{kOutput, {outputPath}},
+                                {{kOutput, {videoPath}},
                                  {QStringLiteral("<second>"), {QString::number(second)}},
-                                 {QStringLiteral("<picture_file>"), {stillFramePath(outputPath)}}});
+                                 {QStringLiteral("<picture_file>"), {picturePath}}});
+}
+
+QString temporaryOutputPath(const QString &outputPath)
+{
+    // Beside the output, so that putting it in place is a rename on the same
+    // file system; the extension stays last, since it chooses the format.
+    const QFileInfo out(outputPath);
+    const QString suffix = out.suffix();
+    const QString stem = suffix.isEmpty() ? out.fileName() : out.completeBaseName();
+    return out.absolutePath() + QStringLiteral("/.") + stem + QStringLiteral(".converting")
+           + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
 }
 
 bool logoFitsOutputSize(const QString &sizeText, const QSize &logoSize)

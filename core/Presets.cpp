@@ -2,7 +2,9 @@
 
 #include "platform/ToolLookup.h"
 
-#include <QProcess>
+#include "common/ProcessJob.h"
+
+#include <QStringList>
 #include <QRegularExpression>
 #include <optional>
 
@@ -158,24 +160,39 @@ QSet<QString> parseEncoderList(const QString &ffmpegOutput)
     return names;
 }
 
+namespace {
+std::optional<QSet<QString>> g_encoders; // set once the list is in
+bool g_loading = false;
+} // namespace
+
+QCoro::Task<> loadInstalledEncoders()
+{
+    if (g_encoders || g_loading)
+        co_return;
+    g_loading = true;
+    QSet<QString> names;
+    const QString ffmpeg = findTool(QStringLiteral("ffmpeg"));
+    if (!ffmpeg.isEmpty()) {
+        ProcessJob job(64 * 1024);
+        QString output;
+        job.setChunkHandler([&output](const QString &chunk) { output += chunk; });
+        QStringList args;
+        args << QStringLiteral("-hide_banner") << QStringLiteral("-encoders");
+        const ProcessOutcome end = co_await job.run(ffmpeg, args);
+        g_loading = false;
+        if (!end.succeeded())
+            co_return; // stopped or failed: asked again next time
+        names = parseEncoderList(output);
+    }
+    g_encoders = names;
+    g_loading = false;
+}
+
+bool installedEncodersLoaded() { return g_encoders.has_value(); }
+
 bool installedFfmpegHasEncoder(const QString &name)
 {
-    static std::optional<QSet<QString>> encoders;
-    if (!encoders) {
-        encoders.emplace();
-        const QString ffmpeg = findTool(QStringLiteral("ffmpeg"));
-        if (!ffmpeg.isEmpty()) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::MergedChannels);
-            p.setStandardInputFile(QProcess::nullDevice());
-            p.start(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
-            if (p.waitForFinished(15000))
-                *encoders = parseEncoderList(QString::fromUtf8(p.readAll()));
-            else
-                p.kill();
-        }
-    }
-    return encoders->contains(name);
+    return g_encoders && g_encoders->contains(name);
 }
 
 } // namespace Presets

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 // One format preset: the encoder's audio and video arguments, put into the
 // command template unchanged, and the output file's extension (no dot).
@@ -71,8 +72,11 @@ QString withAvailableAudioEncoder(const QString &audioArgs,
 
 // Encoder names in the output of "ffmpeg -hide_banner -encoders".
 QSet<QString> parseEncoderList(const QString &ffmpegOutput);
-// Whether the installed ffmpeg (program folder, then PATH) lists `name`.
-// ffmpeg is asked once per run, on the first call.
+// Asks the installed ffmpeg (program folder, then PATH) for its encoders,
+// once per run, as an awaited job.
+QCoro::Task<> loadInstalledEncoders();
+bool installedEncodersLoaded();
+// Whether the installed ffmpeg lists `name`; false until the list is in.
 bool installedFfmpegHasEncoder(const QString &name);
 
 

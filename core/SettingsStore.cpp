@@ -1,6 +1,5 @@
 #include "core/SettingsStore.h"
 
-#include "common/DialogService.h"
 #include "common/IniFile.h"
 #include "platform/Paths.h"
 
@@ -33,7 +32,8 @@ void SettingsStore::WriteSetting(const QString &key, const QString &value)
         return;
     if (!m_writeErrorShown) {
         m_writeErrorShown = true;
-        dialogs().message(nullptr, QStringLiteral("Unable to write to %1").arg(m_path));
+        if (m_onWriteFailed)
+            m_onWriteFailed(m_path);
     }
 }
 

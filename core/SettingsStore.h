@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // "velantrix.ini", section "Settings", in the program folder. Each call
 // opens the file anew, so every read sees the last write.
@@ -13,9 +14,12 @@ public:
     // The stored value, or the key's default: "0" when the key contains
     // "ItemIndex" (letter case counts) or "Checked", else the empty text.
     QString ReadSetting(const QString &key) const;
-    // Stores at once. A failed write shows "Unable to write to <path>" once
-    // per run and the program goes on.
+    // Stores at once. A failed write is reported once per run through the
+    // handler (the window shows "Unable to write to <path>") and the program
+    // goes on.
     void WriteSetting(const QString &key, const QString &value);
+    using WriteFailedHandler = std::function<void(const QString &path)>;
+    void setWriteFailedHandler(WriteFailedHandler handler) { m_onWriteFailed = std::move(handler); }
 
     static QString defaultFor(const QString &key);
 
@@ -32,4 +36,5 @@ public:
 private:
     QString m_path;
     bool m_writeErrorShown = false;
+    WriteFailedHandler m_onWriteFailed;
 };

@@ -1,8 +1,12 @@
 #include "core/TFormOsszehasonlitF.h"
 
+#include "common/JobRegistry.h"
+#include "common/PlayerPanel.h"
 #include "common/RadioGroup.h"
 
-#include <QEventLoop>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -20,15 +24,14 @@
 TFormOsszehasonlitF *FormOsszehasonlitF = nullptr;
 
 namespace {
-QWidget *makeVideoPanel(const QString &name, QWidget *parent)
+constexpr int kPlayStartWaitMs = 500;
+}
+
+namespace {
+PlayerPanel *makeVideoPanel(const QString &name, QWidget *parent)
 {
-    auto *panel = new QWidget(parent);
+    auto *panel = new PlayerPanel(parent);
     panel->setObjectName(name);
-    // the player draws into the panel's own X window
-    panel->setAttribute(Qt::WA_NativeWindow);
-    panel->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    panel->setStyleSheet(QStringLiteral("background: black;"));
-    panel->setAttribute(Qt::WA_StyledBackground);
     panel->setMinimumSize(40, 30);
     return panel;
 }
@@ -132,7 +135,7 @@ void TFormOsszehasonlitF::buildWindow()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TFormOsszehasonlitF::ToolButton1Click);
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFormOsszehasonlitF::ToolButton2Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TFormOsszehasonlitF::ToolButton4Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFormOsszehasonlitF::ToolButton3Click);
@@ -175,17 +178,21 @@ void TFormOsszehasonlitF::FormResize()
     Splitter1->setSizes({left, rest});
 }
 
-void TFormOsszehasonlitF::ToolButton1Click()
+QCoro::Task<> TFormOsszehasonlitF::ToolButton1Click()
 {
     StartComparePlayers(true);
-    // Give the players half a second to start. The window takes no input
-    // meanwhile, but it still paints and its timer runs.
+    // Give the players half a second to start. The window paints and its
+    // timer runs meanwhile; play is not pressed again during the wait.
     QPointer<TFormOsszehasonlitF> self(this);
-    QEventLoop wait;
-    QTimer::singleShot(500, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    if (self)
-        applyMuteChoice();
+    ToolButton1->setEnabled(false);
+    {
+        JobRegistration registration(this, nullptr); // a short wait: the close path lets it end
+        co_await QCoro::sleepFor(std::chrono::milliseconds(kPlayStartWaitMs));
+    }
+    if (!self)
+        co_return;
+    ToolButton1->setEnabled(true);
+    applyMuteChoice();
 }
 
 void TFormOsszehasonlitF::ToolButton2Click()

@@ -3,7 +3,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
+class PlayerPanel;
 class QLabel;
 class QProgressBar;
 class QSlider;
@@ -32,14 +34,18 @@ public:
     // item's source and result, shown modally.
     static void openFor(const QString &orig, const QString &converted);
 
+    // Play: both players start, then half a second for them to come up
+    // before the mute choice applies (the button is off meanwhile).
+    QCoro::Task<> ToolButton1Click();
+
     MediaPlayer *OrigPlayer() const { return m_players.orig(); }
     MediaPlayer *ConvertedPlayer() const { return m_players.converted(); }
 
     // controls
     QLabel *Label1 = nullptr;
     QSplitter *Splitter1 = nullptr;
-    QWidget *PanelOrig = nullptr;
-    QWidget *PanelConverted = nullptr;
+    PlayerPanel *PanelOrig = nullptr;
+    PlayerPanel *PanelConverted = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QSlider *TrackBar1 = nullptr; // seek, whole seconds
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton4 = nullptr,
@@ -52,7 +58,6 @@ public slots:
     void FormShow();
     void FormClose();
     void FormResize();
-    void ToolButton1Click(); // play
     void ToolButton2Click(); // stop
     void ToolButton4Click(); // pause
     void ToolButton3Click(); // resume

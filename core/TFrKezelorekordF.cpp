@@ -1,9 +1,10 @@
 #include "core/TFrKezelorekordF.h"
 
+#include "common/JobRegistry.h"
 #include "common/MediaPlayer.h"
+#include "common/PlayerPanel.h"
 #include "core/SettingsStore.h"
 
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 int g_busyStep = 0; // one busy-indicator step shared by every frame
@@ -98,13 +101,9 @@ void TFrKezelorekordF::buildFrame()
     row->addLayout(buttons);
 
     auto *video = new QVBoxLayout;
-    PanelVideoDisplay = new QWidget(this);
+    PanelVideoDisplay = new PlayerPanel(this);
     PanelVideoDisplay->setObjectName(QStringLiteral("PanelVideoDisplay"));
     PanelVideoDisplay->setMinimumSize(120, 68);
-    QPalette black = PanelVideoDisplay->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    PanelVideoDisplay->setPalette(black);
-    PanelVideoDisplay->setAutoFillBackground(true);
     auto *panelLayout = new QVBoxLayout(PanelVideoDisplay);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     Image1 = new QLabel(PanelVideoDisplay);
@@ -149,7 +148,7 @@ void TFrKezelorekordF::buildFrame()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TFrKezelorekordF::Timer1Timer);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton1Click);
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton2Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton4Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);
@@ -196,6 +195,9 @@ void TFrKezelorekordF::releasePreview()
         return;
     m_player->stop(); // nothing may draw into the panel once the player goes
     m_player.reset();
+    // The last picture goes; a converted item shows its done marker again.
+    PanelVideoDisplay->clear();
+    Image1->setVisible(ItemFinished && !m_discarded);
 }
 
 int TFrKezelorekordF::storedVolume(const SettingsStore &settings)
@@ -207,22 +209,28 @@ int TFrKezelorekordF::storedVolume(const SettingsStore &settings)
 
 bool TFrKezelorekordF::previewPlaying() const { return m_player && m_player->isPlaying() == 1; }
 
-void TFrKezelorekordF::ToolButton1Click()
+QCoro::Task<> TFrKezelorekordF::ToolButton1Click()
 {
     BusyHold hold(this); // clearing the list during the wait below must not free us
+    QPointer<TFrKezelorekordF> self(this);
     releasePreview();
     m_player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(SourcePath));
     if (m_player) {
-        m_player->bindToWindow(PanelVideoDisplay);
+        Image1->hide(); // the video takes the panel
+        PanelVideoDisplay->bind(*m_player);
         m_player->play();
     }
     TrackBar1->setValue(Settings ? storedVolume(*Settings) : 0);
     if (m_player)
         m_player->setVolume(TrackBar1->value());
-    // Give the player a moment to start, keeping the window responsive.
-    QEventLoop wait;
-    QTimer::singleShot(kPlayStartWaitMs, &wait, &QEventLoop::quit);
-    wait.exec();
+    // Give the player a moment to start; the window stays responsive.
+    ToolButton1->setEnabled(false);
+    {
+        JobRegistration registration(this, nullptr); // short: the close path lets it end
+        co_await QCoro::sleepFor(std::chrono::milliseconds(kPlayStartWaitMs));
+    }
+    if (self)
+        ToolButton1->setEnabled(true);
 }
 
 void TFrKezelorekordF::ToolButton2Click() { releasePreview(); }

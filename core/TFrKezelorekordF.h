@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,6 +16,7 @@ class QToolButton;
 class QTreeWidget;
 class QWidget;
 class MediaPlayer;
+class PlayerPanel;
 class SettingsStore;
 
 // One item of the conversion list: the file's details, the encoder's latest
@@ -73,13 +75,17 @@ public:
 
     bool previewOpen() const { return m_player != nullptr; }
 
+    // Play: the preview starts, then half a second for it to come up (the
+    // play button is off meanwhile; the frame is held).
+    QCoro::Task<> ToolButton1Click();
+
     // controls
     QTreeWidget *ListView1 = nullptr;
     QPlainTextEdit *log = nullptr;
     QPushButton *BtDelRecord = nullptr, *BtKonvertal = nullptr, *BtOsszehasonlit = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QTimer *Timer1 = nullptr;
-    QWidget *PanelVideoDisplay = nullptr;
+    PlayerPanel *PanelVideoDisplay = nullptr;
     QLabel *Image1 = nullptr; // done marker
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton4 = nullptr,
                 *ToolButton3 = nullptr;
@@ -87,7 +93,6 @@ public:
 
 public slots:
     void Timer1Timer();
-    void ToolButton1Click(); // play
     void ToolButton2Click(); // stop
     void ToolButton4Click(); // back 10 s
     void ToolButton3Click(); // forward 10 s

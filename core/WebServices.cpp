@@ -3,14 +3,15 @@
 #include "common/TextTrim.h"
 #include "core/LangStore.h"
 
-#include <QEventLoop>
 #include <QHttpMultiPart>
-#include <QImage>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QTimer>
+#include <QPointer>
 #include <memory>
+#include <qcoro/qcorosignal.h>
+#include "common/JobRegistry.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ int g_uploadTimeoutMs = 5000;
 int HttpClient::s_active = 0;
 
 HttpClient::HttpClient(Profile profile)
-    : m_profile(profile)
+    : m_profile(profile), m_nam(std::make_unique<QNetworkAccessManager>())
 {
     if (m_profile == Profile::Named)
-        m_nam.setCookieJar(new QNetworkCookieJar(&m_nam)); // cookies are kept for the run
+        m_nam->setCookieJar(new QNetworkCookieJar(m_nam.get())); // cookies are kept for the run
 }
 
 QNetworkRequest HttpClient::request(const QUrl &url) const
@@ -41,12 +42,13 @@ QNetworkRequest HttpClient::request(const QUrl &url) const
     return req;
 }
 
-HttpResult HttpClient::get(const QUrl &url, int timeoutMs, qint64 maxBytes)
+QCoro::Task<HttpResult> HttpClient::get(QUrl url, int timeoutMs, qint64 maxBytes)
 {
-    return wait(m_nam.get(request(url)), timeoutMs, maxBytes);
+    co_return co_await wait(m_nam->get(request(url)), timeoutMs, maxBytes);
 }
 
-HttpResult HttpClient::postForm(const QUrl &url, const FormFields &fields, int timeoutMs)
+QCoro::Task<HttpResult> HttpClient::postForm(QUrl url, FormFields fields, int timeoutMs,
+                                             qint64 maxBytes)
 {
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
@@ -56,73 +58,109 @@ HttpResult HttpClient::postForm(const QUrl &url, const FormFields &fields, int t
         part.setBody(value.toUtf8());
         form->append(part);
     }
-    QNetworkReply *reply = m_nam.post(request(url), form);
+    QNetworkReply *reply = m_nam->post(request(url), form);
     form->setParent(reply);
-    return wait(reply, timeoutMs, -1);
+    co_return co_await wait(reply, timeoutMs, maxBytes);
 }
 
-HttpResult HttpClient::wait(QNetworkReply *raw, int timeoutMs, qint64 maxBytes)
+QCoro::Task<HttpResult> HttpClient::wait(QNetworkReply *raw, int timeoutMs, qint64 maxBytes)
 {
-    std::unique_ptr<QNetworkReply> reply(raw);
+    // The reply is freed later, never from inside its own signals.
+    QPointer<QNetworkReply> reply(raw);
     ++s_active;
-    struct Leave { ~Leave() { --HttpClient::s_active; } } leave;
+    struct Leave
+    {
+        QPointer<QNetworkReply> r;
+        ~Leave()
+        {
+            --HttpClient::s_active;
+            if (r)
+                r->deleteLater();
+        }
+    } leave{reply};
 
-    bool timedOut = false;
-    bool tooLarge = false;
-    QEventLoop loop;
+    struct State
+    {
+        bool timedOut = false;
+        bool tooLarge = false;
+        bool stopped = false;
+        QByteArray body;
+    };
+    auto state = std::make_shared<State>();
+    // Read as it arrives, so that no more than the cap is ever held.
+    auto take = [reply, state, maxBytes] {
+        if (!reply)
+            return;
+        const qint64 length =
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (maxBytes >= 0 && length > maxBytes) {
+            state->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        while (reply->bytesAvailable() > 0 && !state->tooLarge) {
+            const QByteArray part = reply->read(64 * 1024);
+            if (maxBytes >= 0 && state->body.size() + part.size() > maxBytes) {
+                state->tooLarge = true;
+                state->body.clear();
+                reply->abort();
+                return;
+            }
+            state->body += part;
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, take);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
+    QObject::connect(&timer, &QTimer::timeout, raw, [reply, state] {
+        state->timedOut = true;
+        if (reply)
+            reply->abort();
     });
-    if (maxBytes >= 0) {
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
-                         [&](qint64 received, qint64 total) {
-                             if (received > maxBytes || total > maxBytes) {
-                                 tooLarge = true;
-                                 reply->abort();
-                             }
-                         });
-    }
-    if (!reply->isFinished()) {
-        timer.start(timeoutMs);
-        // Clicks and keys wait until the request is over.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
 
     HttpResult result;
-    if (!reply->isFinished()) { // the application is ending and left every loop
-        reply->abort();
+    {
+        JobRegistration registration(raw, [reply, state] {
+            state->stopped = true;
+            if (reply)
+                reply->abort();
+        });
+        if (!raw->isFinished()) {
+            timer.start(timeoutMs);
+            co_await qCoro(raw, &QNetworkReply::finished);
+        }
+        timer.stop();
+    }
+    if (!reply) { // the client went with its network access during the wait
         result.error = QStringLiteral("interrupted");
-        return result;
+        co_return result;
     }
-    if (timedOut) {
+    take();
+    if (state->stopped) {
+        result.error = QStringLiteral("interrupted");
+        co_return result;
+    }
+    if (state->timedOut) {
         result.error = QStringLiteral("timed out");
-        return result;
+        co_return result;
     }
-    if (tooLarge) {
+    if (state->tooLarge) {
         result.error = QStringLiteral("answer too large");
-        return result;
+        co_return result;
     }
     if (reply->error() != QNetworkReply::NoError) {
         result.error = reply->errorString();
-        return result;
+        co_return result;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
         result.error = QStringLiteral("HTTP status %1").arg(status);
-        return result;
+        co_return result;
     }
-    result.body = reply->readAll();
-    if (maxBytes >= 0 && result.body.size() > maxBytes) {
-        result.body.clear();
-        result.error = QStringLiteral("answer too large");
-        return result;
-    }
+    result.body = std::move(state->body);
     result.ok = true;
-    return result;
+    co_return result;
 }
 
 // --------------------------------------------------------------- WebServices
@@ -184,73 +222,73 @@ QString WebServices::donationPage() const
     return address(QStringLiteral("/langs/eng/donate/")).toString();
 }
 
-HttpResult WebServices::latestVersion()
+QCoro::Task<HttpResult> WebServices::latestVersion()
 {
     const QUrl url = address(QStringLiteral("/zuvovideoconverter.txt"));
     if (url.isEmpty())
-        return {false, {}, QStringLiteral("no server address")};
-    return Idhttpverzio.get(url, requestTimeoutMs());
+        co_return HttpResult{false, {}, QStringLiteral("no server address")};
+    co_return co_await Idhttpverzio.get(url, requestTimeoutMs(), kMaxTextBytes);
 }
 
-HttpResult WebServices::news()
+QCoro::Task<HttpResult> WebServices::news()
 {
     const QUrl url = address(QStringLiteral("/zuvovideoconverter_ujdonsagok.txt"));
     if (url.isEmpty())
-        return {false, {}, QStringLiteral("no server address")};
-    return Idhttpverzio.get(url, requestTimeoutMs());
+        co_return HttpResult{false, {}, QStringLiteral("no server address")};
+    co_return co_await Idhttpverzio.get(url, requestTimeoutMs(), kMaxTextBytes);
 }
 
-int WebServices::isNewVersionAvailable(const QString &caption)
+QCoro::Task<int> WebServices::isNewVersionAvailable(QString caption)
 {
-    const HttpResult r = latestVersion();
-    return r.ok ? compareVersion(r.text(), caption) : -1;
+    const HttpResult r = co_await latestVersion();
+    co_return r.ok ? compareVersion(r.text(), caption) : -1;
 }
 
-QString WebServices::newsText()
+QCoro::Task<QString> WebServices::newsText()
 {
-    const HttpResult r = news();
-    return r.ok ? r.text() : QStringLiteral("-1");
+    const HttpResult r = co_await news();
+    co_return r.ok ? r.text() : QStringLiteral("-1");
 }
 
-WebServices::BannerFetch WebServices::fetchBanner(const QString &langCode, int startCounter,
-                                                  const QString &programDir)
+QCoro::Task<WebServices::BannerFetch> WebServices::fetchBanner(QString langCode, int startCounter,
+                                                               QString programDir)
 {
     BannerFetch out;
     if (!LangStore::isSafeCode(langCode))
-        return out;
+        co_return out;
     const QUrl switchUrl = address(QStringLiteral("/media/") + langCode
                                    + QStringLiteral("_media_enabled.txt"));
     const QUrl pictureUrl = address(QStringLiteral("/media/") + langCode
                                     + QStringLiteral("_AdsAlapkepPng.png"));
     if (switchUrl.isEmpty() || pictureUrl.isEmpty())
-        return out;
+        co_return out;
 
     HttpClient client(HttpClient::Profile::QtDefault); // made for this fetch only
-    const HttpResult switchText = client.get(switchUrl, requestTimeoutMs());
+    const HttpResult switchText = co_await client.get(switchUrl, requestTimeoutMs(), kMaxTextBytes);
     if (!switchText.ok || !bannerSwitchOn(switchText.text(), startCounter))
-        return out;
+        co_return out;
     out.switchedOn = true;
 
-    const HttpResult picture = client.get(pictureUrl, requestTimeoutMs(), kMaxBannerBytes);
-    QImage check;
-    if (!picture.ok || !check.loadFromData(picture.body))
-        return out; // the cached file of an earlier fetch stays as it was
+    const HttpResult picture = co_await client.get(pictureUrl, requestTimeoutMs(), kMaxBannerBytes);
+    if (!picture.ok || picture.body.isEmpty() || (isPicture && !isPicture(picture.body)))
+        co_return out; // the cached file of an earlier fetch stays as it was
 
     const QString path = bannerCacheFile(programDir, langCode);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(picture.body) != picture.body.size()
         || !file.commit())
-        return out;
+        co_return out;
     out.pictureFile = path;
-    return out;
+    co_return out;
 }
 
-void WebServices::uploadUsage(const TUsageList &records)
+QCoro::Task<> WebServices::uploadUsage(TUsageList records)
 {
     const QUrl url = address(QStringLiteral("/zuvovideoconverter/stat.php"));
     if (url.isEmpty())
-        return;
-    IdHTTP1.postForm(url, usageForm(records), uploadTimeoutMs()); // answer and failure ignored
+        co_return;
+    // answer and failure ignored
+    co_await IdHTTP1.postForm(url, usageForm(records), uploadTimeoutMs(), kMaxTextBytes);
 }
 
 int WebServices::compareVersion(const QString &published, const QString &caption)
@@ -266,7 +304,8 @@ bool WebServices::bannerSwitchOn(const QString &switchText, int startCounter)
 QString WebServices::newVersionPrompt(const QString &announcement, const QString &news,
                                       const QString &question)
 {
-    return announcement + QLatin1Char(' ') + news + QLatin1Char('\n') + question;
+    // A long news text would make the box larger than any screen and slow to lay out.
+    return announcement + QLatin1Char(' ') + news.left(kMaxNewsChars) + QLatin1Char('\n') + question;
 }
 
 FormFields WebServices::usageForm(const TUsageList &records)

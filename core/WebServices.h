@@ -8,8 +8,10 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
 
-// The outcome of one blocking request.
+// The outcome of one request.
 struct HttpResult
 {
     bool ok = false;   // reached the server and got a 2xx answer in time
@@ -20,10 +22,11 @@ struct HttpResult
 
 using FormFields = QList<QPair<QString, QString>>;
 
-// One HTTP client that blocks the calling thread until its request ends.
-// The wait runs a local event loop that leaves user input queued, so no click
-// or key reaches the window meanwhile; timers and sockets still run, which is
-// why callers check `busy()` before starting work from a timer.
+// One HTTP client whose requests are awaited. Each request is a job of the
+// job registry while it runs (the close path aborts it), ends at its
+// time-out, and reads at most `maxBytes` of answer: a larger Content-Length
+// or more data while reading fails the request at once, so a hostile server
+// cannot fill the memory.
 class HttpClient
 {
 public:
@@ -34,20 +37,21 @@ public:
 
     explicit HttpClient(Profile profile);
 
-    HttpResult get(const QUrl &url, int timeoutMs, qint64 maxBytes = -1);
+    QCoro::Task<HttpResult> get(QUrl url, int timeoutMs, qint64 maxBytes);
     // A multipart form of plain fields (no file name, content type or
-    // character set of their own), in the order given.
-    HttpResult postForm(const QUrl &url, const FormFields &fields, int timeoutMs);
+    // character set of their own), in the order given; the answer is read
+    // up to `maxBytes` and dropped.
+    QCoro::Task<HttpResult> postForm(QUrl url, FormFields fields, int timeoutMs, qint64 maxBytes);
 
     // True while any client waits for an answer.
     static bool busy() { return s_active > 0; }
 
 private:
     QNetworkRequest request(const QUrl &url) const;
-    HttpResult wait(QNetworkReply *reply, int timeoutMs, qint64 maxBytes);
+    QCoro::Task<HttpResult> wait(QNetworkReply *reply, int timeoutMs, qint64 maxBytes);
 
     Profile m_profile;
-    QNetworkAccessManager m_nam;
+    std::unique_ptr<QNetworkAccessManager> m_nam;
     static int s_active;
 };
 
@@ -66,6 +70,10 @@ public:
     static int uploadTimeoutMs();
     // Largest banner picture accepted, in bytes.
     static constexpr qint64 kMaxBannerBytes = 4 * 1024 * 1024;
+    // Largest text answer (version, news, banner switch, upload answer).
+    static constexpr qint64 kMaxTextBytes = 64 * 1024;
+    // Longest news text shown in the new-version prompt, in characters.
+    static constexpr int kMaxNewsChars = 4000;
 
     // The base address without trailing '/', or empty when it is not an
     // http or https address with a host.
@@ -79,14 +87,14 @@ public:
     QString donationPage() const;
 
     // GET of the published version text and of the news text.
-    HttpResult latestVersion();
-    HttpResult news();
+    QCoro::Task<HttpResult> latestVersion();
+    QCoro::Task<HttpResult> news();
 
     // 1 when the published version differs from `caption` (exactly, nothing
     // trimmed), 0 when equal, -1 when the request failed.
-    int isNewVersionAvailable(const QString &caption);
+    QCoro::Task<int> isNewVersionAvailable(QString caption);
     // The news text, or "-1" when the request failed.
-    QString newsText();
+    QCoro::Task<QString> newsText();
 
     // What one banner fetch found. `switchedOn`: the switch was on and the
     // program has started often enough. `pictureFile`: the cached picture,
@@ -96,10 +104,13 @@ public:
         bool switchedOn = false;
         QString pictureFile;
     };
-    BannerFetch fetchBanner(const QString &langCode, int startCounter, const QString &programDir);
+    // Whether fetched bytes decode as a picture (set by the window, which has
+    // the image decoders); a banner that does not is not cached.
+    std::function<bool(const QByteArray &bytes)> isPicture;
+    QCoro::Task<BannerFetch> fetchBanner(QString langCode, int startCounter, QString programDir);
 
     // Uploads the usage records; the answer and any failure are ignored.
-    void uploadUsage(const TUsageList &records);
+    QCoro::Task<> uploadUsage(TUsageList records);
 
     // ---- rules without a network ----
     static int compareVersion(const QString &published, const QString &caption);

@@ -222,7 +222,7 @@ void TMain_f::buildControls()
     connect(bnRescean, &QPushButton::clicked, this, [this] { bnResceanClick(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(TmrUpdate, &QTimer::timeout, this, [this] { guarded("TTimer", [this] { TmrUpdateTimer(); }); });
+    connect(TmrUpdate, &QTimer::timeout, this, [this] { guarded("TTimer", [this] { (void)TmrUpdateTimer(); }); });
 }
 
 void TMain_f::FormCreate()
@@ -597,22 +597,24 @@ QString TMain_f::versionAddress() const
     return base.isEmpty() ? QString() : base + kVersionPath;
 }
 
-QString TMain_f::GetNewVersion(const QString &url)
+QCoro::Task<QString> TMain_f::GetNewVersion(QString url)
 {
     if (url.isEmpty())
-        return QString();
+        co_return QString();
     HttpClient client(HttpClient::Profile::QtDefault);
-    const HttpResult result = client.get(QUrl(url), WebServices::requestTimeoutMs(), kMaxVersionBytes);
+    const HttpResult result =
+        co_await client.get(QUrl(url), WebServices::requestTimeoutMs(), kMaxVersionBytes);
     if (!result.ok)
-        return QString();
+        co_return QString();
     const QString first = TExeCuter::splitLines(result.text()).value(0);
-    return TListProcessor::oneLine(first, kMaxVersionChars).trimmed();
+    co_return TListProcessor::oneLine(first, kMaxVersionChars).trimmed();
 }
 
-void TMain_f::TmrUpdateTimer()
+QCoro::Task<> TMain_f::TmrUpdateTimer()
 {
+    BusyHold hold(this); // a close during the request frees nothing under it
     TmrUpdate->stop(); // one tick
     LogProcEvent(QStringLiteral("Version check  start:"), kLogVersion);
-    const QString version = GetNewVersion(versionAddress());
+    const QString version = co_await GetNewVersion(versionAddress());
     LogProcEvent(QStringLiteral("Version check  ok, last release: ") + version, kLogVersion);
 }

@@ -68,7 +68,7 @@ public:
     void GlobalExceptionHandler(const QString &senderClass, const QString &message);
     // The module's latest version from the maker's server: its first line,
     // controls removed, at most 100 characters; "" on any failure.
-    QString GetNewVersion(const QString &url);
+    QCoro::Task<QString> GetNewVersion(QString url);
     // The version file's address, or "" when no server address is set.
     QString versionAddress() const;
 
@@ -85,7 +85,7 @@ public:
     QCoro::Task<> bnResceanClick();
     QCoro::Task<> Button6Click();
     QCoro::Task<> Button3Click();
-    void TmrUpdateTimer();
+    QCoro::Task<> TmrUpdateTimer();
     void FormClose();
 
     TDefParams *DefParams() const { return m_params.get(); }

@@ -2,6 +2,13 @@
 #include "EngineFixture.h"
 
 #include <QImage>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "common/JobRegistry.h"
+#include "core/ConversionCommands.h"
 
 namespace {
 
@@ -30,7 +37,7 @@ TEST_F(EngineFfmpegTest, QueueOfThreeConvertsWithAwkwardNames)
         frames << addItem(n);
     }
     choosePreset();
-    w->KonvertalClick();
+    convert();
     for (TFrKezelorekordF *f : frames) {
         EXPECT_TRUE(isDone(f)) << f->SourcePath.toStdString() << "\n" << f->log->toPlainText().toStdString();
         EXPECT_EQ(f->ConvertedPath, f->SourcePath + "To.mp4");
@@ -57,7 +64,7 @@ TEST_F(EngineFfmpegTest, LogoPlusRotationGivesTheRotatedSize)
     chooseRotation("2");
     choosePreset();
     TFrKezelorekordF *f = addItem("a.avi");
-    w->KonvertalClick();
+    convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     EXPECT_EQ(probeSize(f->ConvertedPath), "120x160");
 }
@@ -70,7 +77,7 @@ TEST_F(EngineFfmpegTest, StillFrameIsWrittenNextToTheOutput)
     w->ChBKeplopas->setChecked(true);
     w->EdKeplopas->setText("1");
     TFrKezelorekordF *f = addItem("100%d clip.avi");
-    w->KonvertalClick();
+    convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     const QImage still(f->ConvertedPath + ".png");
     EXPECT_EQ(still.size(), QSize(160, 120));
@@ -83,7 +90,7 @@ TEST_F(EngineFfmpegTest, CorruptSourceIsNotMarkedDone)
     TFrKezelorekordF *good = addItem("good.avi");
     TFrKezelorekordF *bad = addItem("bad.avi"); // a few bytes of text
     choosePreset();
-    w->KonvertalClick();
+    convert();
     EXPECT_TRUE(isToDo(bad));
     EXPECT_TRUE(bad->log->toPlainText().contains("not converted")) << bad->log->toPlainText().toStdString();
     EXPECT_TRUE(isDone(good));
@@ -111,6 +118,7 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
     ASSERT_TRUE(f->CommandTemplate.contains("-vcodec libx264"));
 
     w->Konvertal->click();
+    awaitPassEnd();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     EXPECT_EQ(f->ConvertedPath, source + "To.mp4");
     const QString codecs = runTool(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name,r_frame_rate",
@@ -132,7 +140,7 @@ TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
     w->CheckBoxCutting->setChecked(true); // rebuilds the frame's template with the cut part
     w->EditStartCut->setText("0.5");
     w->EditEndCut->setText("1");
-    w->KonvertalClick();
+    convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     const double seconds = runTool(ffprobe, {"-v", "error", "-show_entries", "format=duration", "-of",
                                              "csv=p=0", f->ConvertedPath}).trimmed().toDouble();
@@ -143,7 +151,157 @@ TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
     QFile::remove(f->ConvertedPath);
     f->ItemFinished = false;
     w->EditStartCut->setText("0 -t 0.5");
-    w->KonvertalClick();
+    convert();
     EXPECT_TRUE(isToDo(f)) << f->log->toPlainText().toStdString();
     EXPECT_FALSE(QFile::exists(f->ConvertedPath));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Awaits `done` while the program's event loop runs (a real child's progress).
+bool awaitCondition(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        pumpEvents(20);
+    return done();
+}
+
+long residentKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+} // namespace
+
+// A long job started first (a sleeping child) does not hold the pass: both
+// items are converted while it still sleeps.
+TEST_F(EngineFfmpegTest, APassConvertsWhileAnotherLongJobRuns)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 1));
+    ASSERT_TRUE(makeClip(mediaPath("b.avi"), 1));
+    TFrKezelorekordF *a = addItem("a.avi"), *b = addItem("b.avi");
+    choosePreset();
+    ProcessJob sleeper;
+    QStringList sleepArgs;
+    sleepArgs << "-c" << "sleep 60";
+    auto sleeping = sleeper.run("/bin/sh", sleepArgs);
+    ASSERT_TRUE(sleeper.isRunning());
+    convert();
+    EXPECT_TRUE(isDone(a) && isDone(b));
+    EXPECT_TRUE(sleeper.isRunning()) << "the pass waited for the other job";
+    sleeper.stop();
+    EXPECT_TRUE(QCoro::waitFor(sleeping).crashed);
+}
+
+// A failed run and an aborted run (close during the pass) beside an earlier
+// good output: the earlier output survives byte for byte and no temporary
+// file stays. The close ends the encoder and quits within its limit.
+TEST_F(EngineFfmpegTest, FailedAndAbortedRunsLeaveTheEarlierOutputAsItWas)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    const QByteArray earlier("an earlier good output");
+    // Failed: the source is no video.
+    {
+        TFrKezelorekordF *bad = addItem("bad.avi"); // a few bytes of text
+        const QString out = mediaPath("bad.aviTo.mp4");
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        f.close();
+        choosePreset();
+        convert();
+        EXPECT_TRUE(isToDo(bad));
+        EXPECT_EQ(fileBytes(out), earlier);
+        EXPECT_FALSE(QFile::exists(temporaryOutputPath(out)));
+        w->ToolButton7Click(); // clear
+    }
+    // Aborted by the close: a real-time encode of a 20 s clip.
+    ASSERT_TRUE(makeClip(mediaPath("long.avi"), 20));
+    TFrKezelorekordF *item = addItem("long.avi");
+    const QString out = mediaPath("long.aviTo.mp4");
+    {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+    }
+    useExpertMode(" -y -re -i <input_file> -c:v mpeg4 <output_file> ");
+    int quits = 0;
+    w->quitHook = [&] { ++quits; };
+    auto pass = w->KonvertalClick();
+    ASSERT_TRUE(awaitCondition([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }))
+        << item->log->toPlainText().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(w->ToolButton4Click());
+    EXPECT_LT(clock.elapsed(), TFrmVelantrix_f::kCloseWaitMs + 500);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(w->Engine->encoderRunning());
+    EXPECT_FALSE(w->Engine->passRunning());
+    EXPECT_EQ(jobs().count(), 0);
+    QCoro::waitFor(pass);
+    EXPECT_TRUE(isToDo(item));
+    EXPECT_EQ(fileBytes(out), earlier);
+    EXPECT_FALSE(QFile::exists(temporaryOutputPath(out)));
+}
+
+// The reason of a failure stays in view: the log shows its newest lines.
+TEST_F(EngineFfmpegTest, AFailedItemsLogShowsItsNewestLines)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    w->show();
+    TFrKezelorekordF *bad = addItem("bad.avi");
+    choosePreset();
+    convert();
+    ASSERT_TRUE(isToDo(bad));
+    QScrollBar *bar = bad->log->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(bad->log->document()->lastBlock().text().contains("The item is not converted."));
+}
+
+namespace {
+// An encoder stand-in that floods its output: 60 MB of text lines.
+class FloodJob : public ProcessJob
+{
+public:
+    using ProcessJob::ProcessJob;
+    QCoro::Task<ProcessOutcome> run(QString, QStringList) override
+    {
+        QStringList args;
+        args << "-c" << "yes 'frame=  100 fps= 25 q=2.0 size=  1024kB time=00:00:04.00' | head -c 60000000";
+        co_return co_await ProcessJob::run("/bin/sh", args);
+    }
+};
+} // namespace
+
+// A child that writes a lot: the item's log keeps a short tail and the
+// program's memory stays put.
+TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
+{
+    TFrKezelorekordF *a = addItem("a.avi");
+    choosePreset();
+    w->Engine->jobFactory = [](QObject *parent) { return new FloodJob(999, parent); };
+    const long before = residentKb();
+    long peak = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKb()); });
+    sampler.start(20);
+    convert();
+    sampler.stop();
+    EXPECT_LT(peak - before, 100 * 1024) << "kB";
+    EXPECT_LE(a->log->toPlainText().size(), 2000);
+    EXPECT_LE(a->log->toolTip().size(), 999);
+    EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
 }

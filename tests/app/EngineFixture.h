@@ -3,7 +3,7 @@
 #include "common/RadioGroup.h"
 #include "core/Presets.h"
 #include "core/TFrKezelorekordF.h"
-#include "support/FakeProcessRunner.h"
+#include "support/FakeProcessJob.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
 
 // An encoder template of the form the presets write.
 inline const QString kMp4Template = QStringLiteral(
@@ -93,8 +95,21 @@ protected:
         w->ChEnabledExpertMode->setChecked(true);
     }
 
-    // What an item's own convert button does.
-    static void pressOwnConvert(TFrKezelorekordF *frame) { frame->BtKonvertal->click(); }
+    // The convert button, awaited to the pass's end.
+    void convert() { QCoro::waitFor(w->KonvertalClick()); }
+    void convertAgain() { QCoro::waitFor(w->ToolButton6Click()); }
+    // Awaits the end of a pass that a click started (none: returns at once).
+    void awaitPassEnd()
+    {
+        if (w->Engine->passRunning())
+            QCoro::waitFor(qCoro(w->Engine, &ConversionEngine::passEnded));
+    }
+    // What an item's own convert button does, awaited.
+    void pressOwnConvert(TFrKezelorekordF *frame)
+    {
+        frame->BtKonvertal->click();
+        awaitPassEnd();
+    }
 
     static bool isDone(const TFrKezelorekordF *f) { return f->ItemFinished && !f->Image1->isHidden(); }
     static bool isToDo(const TFrKezelorekordF *f) { return !f->ItemFinished && f->Image1->isHidden(); }

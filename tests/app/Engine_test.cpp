@@ -4,18 +4,20 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 
 namespace {
 
 class EngineTest : public EngineWindowTest
 {
 protected:
-    FakeChildLog child;
+    FakeJobScript child;
 
     void SetUp() override
     {
         EngineWindowTest::SetUp();
-        w->encoderRunnerFactory = FakeProcessRunner::factory(child);
+        w->Engine->jobFactory = FakeProcessJob::factory(child);
     }
 
     QString waiting(int n) const { return w->LangText("VarakozoElemekSzama") + ": " + QString::number(n); }
@@ -38,7 +40,7 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
         bannerShown << bannerInList();
         busy << (a->isBusy() || b->isBusy() || c->isBusy());
     };
-    w->KonvertalClick();
+    convert();
 
     ASSERT_EQ(child.runs.size(), 3);
     EXPECT_EQ(inputOf(child.runs[0]), c->SourcePath);
@@ -51,15 +53,18 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     EXPECT_EQ(bannerShown, (QList<bool>{true, true, true}));
     EXPECT_EQ(busy, (QList<bool>{true, true, true}));
 
-    // Output next to the source, the last argument of the run.
+    // Output next to the source; the encoder writes a temporary name beside
+    // it (the last argument of the run), put in place when it succeeded.
     EXPECT_EQ(c->ConvertedPath, mediaPath("C.aviTo.mp4"));
-    EXPECT_EQ(child.runs[0].last(), c->ConvertedPath);
+    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(c->ConvertedPath));
+    EXPECT_TRUE(QFile::exists(c->ConvertedPath));
+    EXPECT_FALSE(QFile::exists(temporaryOutputPath(c->ConvertedPath)));
     for (TFrKezelorekordF *f : {a, b, c}) {
         EXPECT_TRUE(isDone(f));
         EXPECT_FALSE(f->isBusy());
         EXPECT_TRUE(f->BtKonvertal->isEnabled() && f->BtDelRecord->isEnabled() && f->BtOsszehasonlit->isEnabled());
         EXPECT_EQ(f->log->toPlainText(), "line4\nlast line");
-        EXPECT_EQ(f->log->toolTip(), child.chunk);
+        EXPECT_EQ(f->log->toolTip(), child.chunks.first());
     }
     EXPECT_TRUE(w->Konvertal->isEnabled());
     EXPECT_TRUE(bannerInList());
@@ -78,17 +83,17 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     EXPECT_LE(first.starttime.toLongLong(), first.endtime.toLongLong());
 
     // Everything done: convert starts nothing.
-    w->KonvertalClick();
+    convert();
     EXPECT_EQ(child.runs.size(), 3);
 }
 
 TEST_F(EngineTest, NothingToConvertEndsQuietly)
 {
     choosePreset();
-    w->KonvertalClick();
+    convert();
     TFrKezelorekordF *a = addItem("A.avi");
     a->ItemFinished = true;
-    w->KonvertalClick();
+    convert();
     EXPECT_TRUE(child.runs.isEmpty());
     EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtOsszehasonlit->isEnabled());
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -100,19 +105,19 @@ TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
 {
     TFrKezelorekordF *a = addItem("A.avi");
     // No preset outside expert mode.
-    w->KonvertalClick();
+    convert();
     EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
     // The output folder chosen but empty: refused instead of writing into "/".
     choosePreset();
     w->RbKonvertaltMappa->setItemIndex(1);
-    w->KonvertalClick();
+    convert();
     EXPECT_EQ(dialogs.messages.value(1), w->LangText("KimenetiMappaUres"));
     // Logo on with the output size "auto".
     QDir().mkpath(mediaPath("out"));
     w->TeMyVideoDir->setText(mediaPath("out"));
     w->Logo->setItemIndex(1);
     chooseOutputSize("auto");
-    w->KonvertalClick();
+    convert();
     EXPECT_EQ(dialogs.messages.value(2), w->LangText("LogoKepMereteNagyobb"));
     EXPECT_TRUE(child.runs.isEmpty());
     EXPECT_TRUE(bannerInList());
@@ -120,11 +125,11 @@ TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
 
     // Logo on with no logo picture: any width x height passes, no overlay.
     chooseOutputSize("640x480");
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_FALSE(child.runs[0].contains("-vf"));
     EXPECT_EQ(a->ConvertedPath, mediaPath("out/A.aviTo.mp4"));
-    EXPECT_EQ(child.runs[0].last(), a->ConvertedPath);
+    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(a->ConvertedPath));
     EXPECT_EQ(dialogs.messages.size(), 3);
 }
 
@@ -179,7 +184,7 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     chooseOutputSize("640x480");
     chooseRotation("2");
     addItem("A.avi");
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 1);
     const QStringList &args = child.runs[0];
     const int vf = int(args.indexOf("-vf"));
@@ -189,18 +194,18 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
 
     // A logo larger than the output size is refused.
     chooseOutputSize("32x480");
-    w->KonvertalClick();
+    convert();
     EXPECT_EQ(dialogs.messages.last(), w->LangText("LogoKepMereteNagyobb"));
 
     // Rotation alone; in expert mode the logo is ignored, the rotation kept.
     w->Logo->setItemIndex(0);
     chooseRotation("3");
-    w->ToolButton6Click();
+    convertAgain();
     ASSERT_EQ(child.runs.size(), 2);
     EXPECT_EQ(child.runs[1].mid(child.runs[1].indexOf("-vf"), 2), (QStringList{"-vf", "transpose=3"}));
     w->Logo->setItemIndex(1);
     useExpertMode();
-    w->ToolButton6Click();
+    convertAgain();
     ASSERT_EQ(child.runs.size(), 3);
     EXPECT_EQ(child.runs[2].mid(child.runs[2].indexOf("-vf"), 2), (QStringList{"-vf", "transpose=3"}));
 
@@ -217,13 +222,13 @@ TEST_F(EngineTest, StillFrameFollowsTheConversionOutsideExpertMode)
     w->ChBKeplopas->setChecked(true);
     w->EdKeplopas->setText("7");
     TFrKezelorekordF *a = addItem("A.avi");
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 2);
     EXPECT_EQ(child.runs[1], stillFrameArguments(a->ConvertedPath, 7));
     EXPECT_TRUE(isDone(a));
 
     useExpertMode();
-    w->ToolButton6Click();
+    convertAgain();
     EXPECT_EQ(child.runs.size(), 3);
 }
 
@@ -235,7 +240,7 @@ TEST_F(EngineTest, AbortLeavesTheItemToDoAndStartsNothingMore)
         if (run == 0)
             w->ToolButton2Click();
     };
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(b));
@@ -247,7 +252,7 @@ TEST_F(EngineTest, AbortLeavesTheItemToDoAndStartsNothingMore)
 
     // Convert again: the same item first, then the rest.
     child.during = nullptr;
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 3);
     EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
     EXPECT_EQ(inputOf(child.runs[2]), a->SourcePath);
@@ -257,7 +262,7 @@ TEST_F(EngineTest, AbortLeavesTheItemToDoAndStartsNothingMore)
     w->ToolButton2Click();
     EXPECT_FALSE(w->ConversionAborted);
     EXPECT_TRUE(w->RequestedItemName.isEmpty());
-    w->ToolButton6Click();
+    convertAgain();
     EXPECT_EQ(child.runs.size(), 5);
     EXPECT_TRUE(isDone(a) && isDone(b));
 }
@@ -270,15 +275,19 @@ TEST_F(EngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
     child.during = [&](int run, const QStringList &) {
         if (run == 0) {
             w->ToolButton2Click();
-            w->KonvertalClick(); // the abort enabled the button again
+            (void)w->KonvertalClick(); // the abort enabled the button again
         } else {
-            w->KonvertalClick();
+            (void)w->KonvertalClick();
         }
     };
-    w->KonvertalClick();
-    // The aborted item's run and its still frame; nothing else started.
+    convert();
+    // The aborted item's run and its still frame (from the part written);
+    // nothing else started, and the part is gone.
     ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(child.runs[1], stillFrameArguments(b->ConvertedPath, w->EdKeplopas->text().toInt()));
+    EXPECT_EQ(child.runs[1], stillFrameArguments(temporaryOutputPath(b->ConvertedPath),
+                                                 w->EdKeplopas->text().toInt(),
+                                                 stillFramePath(b->ConvertedPath)));
+    EXPECT_FALSE(QFile::exists(temporaryOutputPath(b->ConvertedPath)));
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(a) && isToDo(b));
     EXPECT_TRUE(w->RequestedItemName.isEmpty());
@@ -292,7 +301,7 @@ TEST_F(EngineTest, OwnButtonConvertsThatItemAlone)
     EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
     EXPECT_TRUE(child.runs.isEmpty());
     choosePreset();
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
     EXPECT_TRUE(isDone(b));
@@ -311,13 +320,13 @@ TEST_F(EngineTest, ConvertAgainDuringARunStartsNothingAndRequeuesTheRest)
 {
     useExpertMode();
     TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 3);
     child.during = [&](int run, const QStringList &) {
         if (run == 3)
-            w->ToolButton6Click();
+            (void)w->ToolButton6Click();
     };
-    w->ToolButton6Click();
+    convertAgain();
     // C runs on and is booked done; B and A are converted again; nothing doubles.
     ASSERT_EQ(child.runs.size(), 6);
     EXPECT_EQ(inputOf(child.runs[3]), c->SourcePath);
@@ -339,13 +348,13 @@ TEST_F(EngineTest, RequestFromAnItemAddedDuringAPassEndsTheRunningItemOnly)
         if (run == 0) {
             d = addItem("D.avi");
             dButtonUsable = d->BtKonvertal->isEnabled();
-            pressOwnConvert(d);
+            d->BtKonvertal->click(); // handed to the running pass
             panelAfterRequest = w->statusPanel(2);
         } else if (run == 1) {
             bBackToDo = isToDo(b);
         }
     };
-    w->KonvertalClick();
+    convert();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(dButtonUsable);
     EXPECT_EQ(child.stops, 1);
@@ -368,10 +377,10 @@ TEST_F(EngineTest, ExitDuringARunLeavesTheItemToDoAndBooksItAfterTheUpload)
     TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
     qsizetype recordsAtExit = -1;
     child.during = [&](int, const QStringList &) {
-        w->ToolButton4Click();
+        (void)w->ToolButton4Click();
         recordsAtExit = w->UsageList.size();
     };
-    w->KonvertalClick();
+    convert();
     EXPECT_EQ(recordsAtExit, 0);
     EXPECT_EQ(w->UsageList.size(), 1);
     ASSERT_EQ(child.runs.size(), 1);
@@ -386,7 +395,7 @@ TEST_F(EngineTest, FailedRunsAreNotMarkedDoneAndNotRetriedInThePass)
     TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
     child.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
     child.startsFor = [](int run) { return run != 1; };
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 3);
     EXPECT_TRUE(isToDo(c));
     EXPECT_TRUE(c->log->toPlainText().contains("exit code 1"));
@@ -455,7 +464,7 @@ TEST_F(EngineTest, ClearingTheListDuringARunFreesTheRunningItemOnlyAfterIt)
         pumpEvents(20); // deferred deletes get their chance
         stillThereAfterClear = !b.isNull() && b->isHidden();
     };
-    w->KonvertalClick();
+    convert();
 
     EXPECT_EQ(child.runs.size(), 1); // the cleared list has nothing left to do
     EXPECT_TRUE(stillThereAfterClear);
@@ -474,7 +483,7 @@ TEST_F(EngineTest, ANextItemRefusedAfterASettingChangeStillEndsThePass)
         if (run == 0)
             w->CmbVideoBeallitas->setCurrentIndex(0); // no preset for the next item
     };
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
     EXPECT_TRUE(isDone(b));
@@ -484,4 +493,29 @@ TEST_F(EngineTest, ANextItemRefusedAfterASettingChangeStillEndsThePass)
     EXPECT_TRUE(bannerInList());
     EXPECT_TRUE(w->Konvertal->isEnabled());
     EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtDelRecord->isEnabled());
+}
+
+// A long chunk and then a failure: the log shows the newest lines after each
+// chunk, and the reason at the end.
+TEST_F(EngineTest, TheLogShowsItsNewestLinesAfterEachChunk)
+{
+    w->show();
+    choosePreset();
+    TFrKezelorekordF *a = addItem("A.avi");
+    QString lines;
+    for (int i = 0; i < 40; ++i)
+        lines += QString("line %1\n").arg(i);
+    child.chunks = QStringList{lines};
+    child.exitCodeFor = [](int) { return 1; };
+    bool newestInViewDuringRun = false;
+    child.during = [&](int, const QStringList &) {
+        QScrollBar *bar = a->log->verticalScrollBar();
+        newestInViewDuringRun = bar->maximum() > 0 && bar->value() == bar->maximum();
+    };
+    convert();
+    EXPECT_TRUE(newestInViewDuringRun);
+    QScrollBar *bar = a->log->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(a->log->document()->lastBlock().text().endsWith("The item is not converted."));
 }

@@ -1,5 +1,6 @@
 // The conversion tab of the main window: lists, handlers and the templates
 // they write into the item frames.
+#include <qcoro/qcorotask.h>
 #include "app/TFrmVelantrix_f.h"
 #include "common/RadioGroup.h"
 #include "core/CommandTemplate.h"
@@ -107,6 +108,7 @@ TEST_F(PresetsWindow, ChoosingAPresetWritesTheTemplateIntoEveryFrame)
     EXPECT_EQ(w->itemFrames().last()->CommandTemplate, expected);
 
     // The AAC-only preset names an encoder this ffmpeg has.
+    QCoro::waitFor(Presets::loadInstalledEncoders());
     choose(w->CmbVideoBeallitas, 27);
     EXPECT_TRUE(frames[0]->CommandTemplate.contains(
         Presets::installedFfmpegHasEncoder("libfdk_aac") ? "-acodec libfdk_aac \t" : "-acodec aac \t"));
@@ -132,8 +134,9 @@ TEST_F(PresetsWindow, HandlersStoreTheirKeysAfterTheRebuild)
         EXPECT_EQ(setting(c.key), "0") << c.key;
         emit c.list->activated(c.row);
         EXPECT_EQ(setting(c.key), QString::number(c.row)) << c.key;
-        if (c.inTemplate)
+        if (c.inTemplate) {
             EXPECT_TRUE(frames[1]->CommandTemplate.contains(c.inTemplate)) << c.key;
+        }
     }
 
     w->CheckBoxCutting->setChecked(true); // a program change runs the handler too

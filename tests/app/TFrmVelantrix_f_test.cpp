@@ -1,7 +1,13 @@
 #include "app/TFrmVelantrix_f.h"
+#include <qcoro/qcorotask.h>
 #include "common/RadioGroup.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
+#include "core/TFormOsszehasonlitF.h"
+#include "common/JobRegistry.h"
+#include "support/FakeMediaPlayer.h"
+#include <QElapsedTimer>
+#include <QPointer>
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -265,8 +271,9 @@ struct CloseRecorder
     QStringList steps;
     void attach(TFrmVelantrix_f &w, bool encoderThrows = false)
     {
-        w.statsUploadHook = [this, &w] {
+        w.statsUploadHook = [this, &w]() -> QCoro::Task<> {
             steps << QString("upload aborted=%1").arg(w.ConversionAborted);
+            co_return;
         };
         w.encoderStopHook = [this, &w, encoderThrows] {
             steps << QString("encoder aborted=%1 item=%2").arg(w.ConversionAborted).arg(w.RequestedItemName);
@@ -286,6 +293,7 @@ TEST(ClosePath, ExitItemRunsTheStepsInOrderOnce)
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
     CloseRecorder r;
     r.attach(w);
     w.RequestedItemName = "busy";
@@ -300,6 +308,7 @@ TEST(ClosePath, CloseBoxRunsTheSameStepsAndErrorsAreIgnored)
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
     CloseRecorder r;
     r.attach(w, true);
     w.RequestedItemName = "busy";
@@ -318,6 +327,7 @@ TEST(ClosePath, ExitEndsTheMessageLoop)
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
     w.statsUploadHook = nullptr;
     w.show();
     bool timedOut = false;
@@ -330,6 +340,38 @@ TEST(ClosePath, ExitEndsTheMessageLoop)
     guard.start(5000);
     QApplication::exec();
     EXPECT_FALSE(timedOut);
+}
+
+// Close while the compare player waits for its players to start: the wait
+// ends as it would, nothing of the compare window is freed, and the
+// program quits.
+TEST(ClosePath, CloseDuringTheComparePlayersWait)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    FakePlayerFactory players;
+    TFrmVelantrix_f w;
+    settleJobs(); // the start-up jobs (the encoder list) are over
+    QPointer<TFormOsszehasonlitF> compare = new TFormOsszehasonlitF(&w);
+    compare->OrigVideoPath = dir.file("a.avi");
+    compare->ConvertedVideoPath = dir.file("a.aviTo.mp4");
+    compare->show();
+    int quits = 0;
+    w.quitHook = [&] { ++quits; };
+    w.statsUploadHook = nullptr;
+    auto play = compare->ToolButton1Click();
+    EXPECT_FALSE(compare->ToolButton1->isEnabled());
+    EXPECT_EQ(jobs().count(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(w.ToolButton4Click());
+    EXPECT_LT(clock.elapsed(), TFrmVelantrix_f::kCloseWaitMs);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(jobs().count(), 0);
+    QCoro::waitFor(play);
+    ASSERT_TRUE(compare);
+    EXPECT_TRUE(compare->ToolButton1->isEnabled());
+    compare->hide();
 }
 
 struct CorruptCase

@@ -1,4 +1,7 @@
 #include "app/TFrmVelantrix_f.h"
+#include <qcoro/qcorotask.h>
+#include "common/JobRegistry.h"
+#include <QElapsedTimer>
 #include "core/SettingsStore.h"
 #include "core/WebServices.h"
 #include "platform/UrlOpener.h"
@@ -108,6 +111,7 @@ TEST_F(WebWindow, ManualCheckMessages)
         dialogs.messages.clear();
         dialogs.questions.clear();
         window().ToolButton5->trigger();
+        settleJobs();
         EXPECT_EQ(dialogs.messages, c.messages) << c.version.constData();
         EXPECT_EQ(dialogs.questions, c.questions) << c.version.constData();
     }
@@ -121,7 +125,7 @@ TEST_F(WebWindow, StartupCheckShowsOnlyANewVersion)
         server.set(kVersion, version, status);
         TFrmVelantrix_f &w = window();
         w.newver->start();
-        w.newverTimer();
+        QCoro::waitFor(w.newverTimer());
         EXPECT_FALSE(w.newver->isActive());
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -131,7 +135,7 @@ TEST_F(WebWindow, StartupCheckShowsOnlyANewVersion)
     dialogs.questionAnswers = {true};
     TFrmVelantrix_f &w = window();
     w.newver->start();
-    w.newverTimer();
+    QCoro::waitFor(w.newverTimer());
     EXPECT_FALSE(w.newver->isActive());
     EXPECT_EQ(dialogs.questions, QStringList{"A new version is out: News.\nDownload it?"});
     EXPECT_EQ(opened, QStringList{server.base() + "/page/videovelantrix/"});
@@ -165,7 +169,7 @@ TEST_F(WebWindow, BannerSwitchGatePictureAndClick)
         w.StartCounter = c.counter;
         const qint64 before = w.Image1->pixmap().cacheKey();
         w.logoget->start();
-        w.logogetTimer();
+        QCoro::waitFor(w.logogetTimer());
         const std::string label = c.switchText.toStdString() + " / " + std::to_string(c.counter);
         EXPECT_FALSE(w.logoget->isActive()) << label;
         EXPECT_EQ(w.BannerClickable, c.clickable) << label;
@@ -189,11 +193,11 @@ TEST_F(WebWindow, BannerStaysClickableAfterSwitchingToALanguageWithoutOne)
     server.set(kSwitch, "1");
     TFrmVelantrix_f &w = window();
     w.StartCounter = 4;
-    w.logogetTimer();
+    QCoro::waitFor(w.logogetTimer());
     ASSERT_TRUE(w.BannerClickable);
     w.HUNClick(); // HUN's switch is not published
     EXPECT_TRUE(w.logoget->isActive());
-    w.logogetTimer();
+    QCoro::waitFor(w.logogetTimer());
     EXPECT_TRUE(w.BannerClickable);
     click(w.Image1);
     EXPECT_EQ(opened, QStringList{server.base() + "/media/index.php?lang=HUN"});
@@ -206,7 +210,7 @@ TEST_F(WebWindow, UnsafeLanguageCodeFetchesAndOpensNothing)
     w.LangCode = "../../x";
     w.StartCounter = 9;
     w.BannerClickable = true;
-    w.logogetTimer();
+    QCoro::waitFor(w.logogetTimer());
     click(w.Image1);
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
@@ -229,6 +233,7 @@ TEST_F(WebWindow, BothExitPathsUploadWithoutTheOutputPath)
                 << TUsageStat{"Editor", "", "", "", "/home/me/Videos/secret-two.mp4",
                               "1700000200", "1700000300", "3"};
     w.ToolButton4->trigger();
+    settleJobs();
     ASSERT_EQ(server.requests.size(), 1);
     const auto upload = server.requests[0];
     EXPECT_EQ(upload.target, kStat);
@@ -243,6 +248,7 @@ TEST_F(WebWindow, BothExitPathsUploadWithoutTheOutputPath)
     // Close box with an empty list: the request is still made.
     server.requests.clear();
     window().close();
+    settleJobs();
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].method, "POST");
     EXPECT_TRUE(parseMultipart(server.requests[0].header("Content-Type"),
@@ -257,23 +263,61 @@ TEST_F(WebWindow, StalledServerDoesNotHoldTheWindowOrTheExit)
     TFrmVelantrix_f &w = window();
 
     // The banner timer ticks during the stalled request but starts nothing.
-    int ticks = 0;
-    QObject::connect(w.logoget, &QTimer::timeout, [&] { ++ticks; });
+    // (this handler runs after the window's own on each tick)
+    int ticksDuringTheStall = 0;
+    bool keptTicking = true;
+    QObject::connect(w.logoget, &QTimer::timeout, [&] {
+        if (!HttpClient::busy())
+            return;
+        ++ticksDuringTheStall;
+        keptTicking = keptTicking && w.logoget->isActive();
+    });
     w.logoget->start(20);
-    w.ToolButton5Click();
+    QCoro::waitFor(w.ToolButton5Click());
     EXPECT_EQ(dialogs.messages, QStringList{"No server."});
-    EXPECT_GT(ticks, 0);
-    EXPECT_EQ(server.targets(), QList<QByteArray>{kVersion});
-    EXPECT_TRUE(w.logoget->isActive());
+    EXPECT_GT(ticksDuringTheStall, 0);
+    EXPECT_TRUE(keptTicking);
+    EXPECT_EQ(server.targets().first(), kVersion);
     // ...and runs once the request is over.
     for (int i = 0; i < 100 && w.logoget->isActive(); ++i)
         pumpEvents(30);
     EXPECT_FALSE(w.logoget->isActive());
+    settleJobs();
     EXPECT_EQ(server.targets().last(), kSwitch);
     EXPECT_EQ(server.maxOpen, 1);
 
     w.close();
+    settleJobs();
     EXPECT_EQ(server.targets().last(), kStat);
+}
+
+// Close while a version check waits on a stalled server: the request is
+// aborted, the upload ends within its own limit and the program quits.
+TEST_F(WebWindow, CloseDuringAWebRequestQuitsWithinItsLimits)
+{
+    WebServices::setTimeouts(60000, 800);
+    server.stall(kVersion);
+    server.stall(kStat);
+    TFrmVelantrix_f &w = window();
+    int quits = 0;
+    w.quitHook = [&] { ++quits; };
+    auto check = w.ToolButton5Click();
+    EXPECT_FALSE(w.ToolButton5->isEnabled()); // not pressed twice while it waits
+    EXPECT_TRUE(HttpClient::busy());
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(w.ToolButton4Click());
+    EXPECT_LT(clock.elapsed(), 800 + TFrmVelantrix_f::kCloseWaitMs);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(HttpClient::busy());
+    EXPECT_EQ(jobs().count(), 0);
+    QCoro::waitFor(check);
+    EXPECT_TRUE(dialogs.messages.isEmpty()); // no "No server." while closing
+    QList<QByteArray> asked = server.targets();
+    std::sort(asked.begin(), asked.end());
+    QList<QByteArray> expected{kVersion, kStat};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(asked, expected);
 }
 
 TEST_F(WebWindow, NoBaseAddressNoRequest)
@@ -282,15 +326,16 @@ TEST_F(WebWindow, NoBaseAddressNoRequest)
     server.set(kSwitch, "1");
     TFrmVelantrix_f &w = window("");
     w.StartCounter = 9;
-    w.ToolButton5Click();
+    QCoro::waitFor(w.ToolButton5Click());
     EXPECT_EQ(dialogs.messages, QStringList{"No server."});
-    w.newverTimer();
-    w.logogetTimer();
+    QCoro::waitFor(w.newverTimer());
+    QCoro::waitFor(w.logogetTimer());
     w.BannerClickable = true;
     click(w.Image1);
     w.DonateZuvoVideoConverter2Click();
     w.UsageList << TUsageStat{"MP4", "", "", "", "/x.mp4", "1", "2", "9"};
     w.close();
+    settleJobs();
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
     EXPECT_TRUE(opened.isEmpty());

@@ -1,4 +1,7 @@
 #include "core/TFormOsszehasonlitF.h"
+#include "common/PlayerPanel.h"
+#include <QGuiApplication>
+#include <qcoro/qcorotask.h>
 #include "core/TFrKezelorekordF.h"
 
 #include "common/RadioGroup.h"
@@ -57,15 +60,16 @@ TEST_F(CompareWindow, OpeningLoadsBothSidesStoppedAndSilent)
         EXPECT_EQ(p->volume, 0);
         EXPECT_EQ(p->playing, 0);
     }
-    EXPECT_EQ(left().panel, win.PanelOrig);
-    EXPECT_EQ(right().panel, win.PanelConverted);
-    EXPECT_TRUE(win.PanelOrig->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(left().panel, static_cast<QWidget *>(win.PanelOrig));
+    EXPECT_EQ(right().panel, static_cast<QWidget *>(win.PanelConverted));
+    // a native window only where the player can draw into one (X)
+    EXPECT_EQ(win.PanelOrig->testAttribute(Qt::WA_NativeWindow), QGuiApplication::platformName() == "xcb");
 }
 
 TEST_F(CompareWindow, PlayStartsBothSilentlyAndASecondPlayStartsAgain)
 {
     open();
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     ASSERT_EQ(factory.players.size(), 4);
     auto firstLeft = factory.players[2], firstRight = factory.players[3];
     for (auto &p : {firstLeft, firstRight}) {
@@ -76,7 +80,7 @@ TEST_F(CompareWindow, PlayStartsBothSilentlyAndASecondPlayStartsAgain)
     EXPECT_TRUE(factory.players[1]->released);
 
     firstLeft->timeMs = 4000;
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     ASSERT_EQ(factory.players.size(), 6);
     EXPECT_EQ(firstLeft->calls.mid(3), QStringList({"stop", "released"}));
     EXPECT_EQ(firstRight->calls.mid(3), QStringList({"stop", "released"}));
@@ -107,7 +111,7 @@ TEST_P(MuteChoice, AppliesWhileTheLeftSidePlays)
     EXPECT_EQ(left().volume, 0);
     EXPECT_EQ(right().volume, 0);
 
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     EXPECT_EQ(left().volume, c.leftVolume);
     EXPECT_EQ(right().volume, c.rightVolume);
 
@@ -167,7 +171,7 @@ TEST_F(CompareWindow, ResumeAfterStopPlaysBothAtVolumeZero)
     open();
     win.RadioGroup1->setItemIndex(0);
     win.TrackBar2->setValue(60);
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     EXPECT_EQ(right().volume, 60);
     win.ToolButton2->click();
     win.ToolButton3->click();
@@ -254,7 +258,7 @@ TEST_F(CompareWindow, StopShowsWaitWhileRebuilding)
     } watching;
     watching.button = win.ToolButton2;
     open();
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     watching.captions.clear();
     win.ToolButton2->click();
     EXPECT_EQ(watching.captions, QStringList({"wait.....", "wait....."}));
@@ -269,7 +273,7 @@ TEST_F(CompareWindow, ClosingDuringPlaybackSilencesAndStopsBoth)
     open();
     win.RadioGroup1->setItemIndex(1);
     win.TrackBar2->setValue(80);
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     auto playingLeft = factory.players[2], playingRight = factory.players[3];
     EXPECT_EQ(playingLeft->volume, 80);
 
@@ -297,7 +301,7 @@ TEST_F(CompareWindow, ItemNeverConvertedLeavesTheRightSideBlank)
 
     win.RadioGroup1->setItemIndex(0);
     win.TrackBar2->setValue(50);
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     auto &only = *factory.players.last();
     EXPECT_EQ(factory.players.size(), 2);
     EXPECT_EQ(only.playing, 1);

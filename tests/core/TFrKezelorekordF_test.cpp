@@ -1,4 +1,6 @@
 #include "core/SettingsStore.h"
+#include "common/PlayerPanel.h"
+#include <qcoro/qcorotask.h>
 #include "core/TFrKezelorekordF.h"
 #include "support/FakeMediaPlayer.h"
 #include "support/TestSupport.h"
@@ -25,7 +27,7 @@ protected:
 
     std::shared_ptr<FakePlayerState> play()
     {
-        frame->ToolButton1->click();
+        QCoro::waitFor(frame->ToolButton1Click());
         return players.players.isEmpty() ? nullptr : players.players.last();
     }
 
@@ -67,7 +69,7 @@ TEST_F(ItemFrame, PlayOpensTheFileInThePanelAtTheStoredVolume)
     EXPECT_EQ(p->instanceArgs, PlayerArgs::kPreview);
     EXPECT_TRUE(p->source.isFile);
     EXPECT_EQ(p->source.text, frame->SourcePath);
-    EXPECT_EQ(p->panel.data(), frame->PanelVideoDisplay);
+    EXPECT_EQ(p->panel.data(), static_cast<QWidget *>(frame->PanelVideoDisplay));
     EXPECT_EQ(p->calls.first(), "play");
     EXPECT_EQ(p->volume, 35);
     EXPECT_EQ(frame->TrackBar1->value(), 35);
@@ -210,10 +212,41 @@ TEST_F(ItemFrame, DiscardWhileIdleFreesAtOnce)
 TEST_F(ItemFrame, DiscardDuringThePlayWaitIsDeferred)
 {
     QTimer::singleShot(100, [this] { frame->discard(); });
-    frame->ToolButton1->click();
+    QCoro::waitFor(frame->ToolButton1Click());
     ASSERT_TRUE(frame);
     EXPECT_TRUE(players.players.last()->released);
     pumpEvents(10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
+}
+
+// The preview takes the panel while it plays; stop clears the panel and a
+// converted item's done marker shows again.
+TEST_F(ItemFrame, StopClearsThePanelAndTheDoneMarkerShowsAgain)
+{
+    frame->ItemFinished = true;
+    frame->Image1->show();
+    frame->show();
+    auto p = play();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(frame->Image1->isHidden());
+    frame->ToolButton2->click();
+    EXPECT_TRUE(p->released);
+    EXPECT_FALSE(frame->Image1->isHidden());
+
+    frame->ItemFinished = false; // an item not converted shows no marker
+    play();
+    frame->ToolButton2->click();
+    EXPECT_TRUE(frame->Image1->isHidden());
+}
+
+// The play button is off while the preview starts up, and the frame is held.
+TEST_F(ItemFrame, PlayIsOffDuringItsStartUpWait)
+{
+    auto task = frame->ToolButton1Click();
+    EXPECT_FALSE(frame->ToolButton1->isEnabled());
+    EXPECT_TRUE(frame->isBusy());
+    QCoro::waitFor(task);
+    EXPECT_TRUE(frame->ToolButton1->isEnabled());
+    EXPECT_FALSE(frame->isBusy());
 }

@@ -297,7 +297,7 @@ TEST(TMain_f, VersionCheck)
     server.set("/vevorurarodozururirad/version.txt", "1.3.7\r\n<b>news</b>\r\n");
     f.host.settings.WriteSetting("WebServiceBase", server.base());
     auto w = f.make();
-    w->TmrUpdateTimer();
+    QCoro::waitFor(w->TmrUpdateTimer());
     EXPECT_FALSE(w->TmrUpdate->isActive());
     QStringList lines = logLines(*w);
     EXPECT_EQ(lines.mid(lines.size() - 2),
@@ -307,14 +307,14 @@ TEST(TMain_f, VersionCheck)
     // No server address: no request, both lines.
     f.host.settings.WriteSetting("WebServiceBase", "");
     w->mmLog->clear();
-    w->TmrUpdateTimer();
+    QCoro::waitFor(w->TmrUpdateTimer());
     EXPECT_EQ(logLines(*w), QStringList({"Version check  start:", "Version check  ok, last release: "}));
     EXPECT_EQ(server.requests.size(), 1);
 
     // A long answer with controls: one line, at most 100 characters.
     f.host.settings.WriteSetting("WebServiceBase", server.base());
     server.set("/vevorurarodozururirad/version.txt", QByteArray("\x01v") + QByteArray(300, '9'));
-    EXPECT_EQ(w->GetNewVersion(w->versionAddress()).size(), 100);
+    EXPECT_EQ(QCoro::waitFor(w->GetNewVersion(w->versionAddress())).size(), 100);
 }
 
 TEST(TMain_f, ClosingDuringAListingFreesNothingUntilItReturns)

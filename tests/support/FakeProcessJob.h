@@ -77,7 +77,7 @@ public:
 
     void stop() override
     {
-        if (!isRunning())
+        if (!isRunning() || m_stopped)
             return;
         m_stopped = true;
         ++m_script.stops;

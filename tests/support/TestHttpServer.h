@@ -22,6 +22,10 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool stall = false; // read the request, never answer
+        // A streamed answer of this many bytes ('x'), written as the client
+        // reads it; with `announce` its Content-Length is sent, else none.
+        qint64 streamBytes = 0;
+        bool announce = true;
     };
     struct Request
     {
@@ -147,6 +151,10 @@ private:
             a.status = 404, a.body = "not found";
         if (a.stall)
             return;
+        if (a.streamBytes > 0) {
+            stream(socket, a);
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
         out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
         out += "Connection: close\r\n";
@@ -155,6 +163,29 @@ private:
         out += "\r\n" + a.body;
         socket->write(out);
         socket->disconnectFromHost();
+    }
+
+    void stream(QTcpSocket *socket, const Answer &a)
+    {
+        QByteArray head = "HTTP/1.1 200 X\r\nConnection: close\r\n";
+        if (a.announce)
+            head += "Content-Length: " + QByteArray::number(a.streamBytes) + "\r\n";
+        socket->write(head + "\r\n");
+        auto left = std::make_shared<qint64>(a.streamBytes);
+        const QByteArray block(256 * 1024, 'x');
+        auto more = [socket, left, block] {
+            // keep about one block queued: the client's reading paces us
+            while (*left > 0 && socket->bytesToWrite() < block.size()
+                   && socket->state() == QAbstractSocket::ConnectedState) {
+                const qint64 n = std::min<qint64>(*left, block.size());
+                socket->write(block.constData(), n);
+                *left -= n;
+            }
+            if (*left == 0)
+                socket->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
     }
 
     std::unique_ptr<QTcpServer> m_server;

@@ -1,26 +1,9 @@
 #pragma once
 #include "common/DialogService.h"
+#include "support/LogicSupport.h"
 
-#include <QDir>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <deque>
-#include <gtest/gtest.h>
-
-// A fresh program folder for one test: made empty, set as the program
-// folder, removed afterwards. `withShippedFiles` copies the files of data/.
-class TempProgramDir
-{
-public:
-    explicit TempProgramDir(bool withShippedFiles = false);
-    ~TempProgramDir();
-    QString path() const; // with trailing '/'
-    QString file(const QString &name) const { return path() + name; }
-    void writeFile(const QString &name, const QByteArray &content) const;
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // Dialog answers scripted by the test; everything shown is recorded.
 class ScriptedDialogs : public DialogService
@@ -45,26 +28,3 @@ public:
     QString chooseFolder(QWidget *, const QString &) override;
 };
 
-// Path of an external program, or an empty text. In CI (CI set) a missing
-// program fails the test; on a developer's machine the test is skipped.
-QString requireTool(const QString &name);
-#define REQUIRE_TOOL(var, name)                                                    \
-    const QString var = requireTool(name);                                         \
-    if (var.isEmpty()) {                                                           \
-        if (qEnvironmentVariableIsSet("CI"))                                       \
-            FAIL() << "missing program " << (name);                                \
-        GTEST_SKIP() << "missing program " << (name);                              \
-    }
-
-// Makes a small test clip with ffmpeg's generators: `seconds` long, `size`
-// like "160x120", with a sine tone unless `audio` is false. Returns false on
-// failure.
-bool makeClip(const QString &path, double seconds, const QString &size = QStringLiteral("160x120"),
-              bool audio = true);
-
-// Runs a program to its end and returns its standard output (stderr merged).
-QString runTool(const QString &program, const QStringList &args, int *exitCode = nullptr,
-                int timeoutMs = 60000);
-
-// Pumps the event loop for `ms` milliseconds.
-void pumpEvents(int ms);

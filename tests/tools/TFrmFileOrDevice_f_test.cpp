@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <optional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -459,7 +461,7 @@ TEST(DvdRipWindow, ClosingTheMainWindowStopsTheRip)
     QTemporaryDir out;
     FakeJobScript script;
     TFrmVelantrix_f main;
-    main.statsUploadHook = [] {};
+    main.statsUploadHook = []() -> QCoro::Task<> { co_return; };
     main.quitHook = [] {};
     TFrmFileOrDevice_f rip(main, &main);
     main.ripStopHook = [&rip] { rip.RipStop(); }; // as the start-up wires it
@@ -469,11 +471,14 @@ TEST(DvdRipWindow, ClosingTheMainWindowStopsTheRip)
     rip.lbDvdpath->setText("/dev/sr0");
     rip.EdRippedRir->setText(out.path());
     rip.ChKesobbListahozAd->setChecked(true);
+    std::optional<QCoro::Task<>> closing;
     script.during = [&](int run, const QStringList &) {
         if (run == 1)
-            main.ToolButton4Click();
+            closing.emplace(main.ToolButton4Click());
     };
     QCoro::waitFor(rip.BtRippelesClick());
+    ASSERT_TRUE(closing.has_value());
+    QCoro::waitFor(*closing);
     EXPECT_EQ(script.runs.size(), 2);
     EXPECT_EQ(script.stops, 1);
     ASSERT_EQ(main.itemFrames().size(), 1); // title 1 only

@@ -1,4 +1,6 @@
 #include "core/TFormOsszehasonlitF.h"
+#include "common/PlayerPanel.h"
+#include <qcoro/qcorotask.h>
 
 #include "common/RadioGroup.h"
 #include "support/TestSupport.h"
@@ -62,7 +64,7 @@ TEST(CompareWindowLibvlc, PlaysTwoClipsSideBySide)
     EXPECT_FALSE(showsVideo(win.PanelOrig)); // opening plays nothing
     EXPECT_FALSE(showsVideo(win.PanelConverted));
 
-    win.ToolButton1->click();
+    QCoro::waitFor(win.ToolButton1Click());
     ASSERT_TRUE(waitFor([&] {
         return win.OrigPlayer()->isPlaying() == 1 && win.ConvertedPlayer()->isPlaying() == 1 &&
                win.OrigPlayer()->time() > 0;

@@ -1,4 +1,6 @@
 #include "common/MediaPlayer.h"
+#include "common/PlayerPanel.h"
+#include <qcoro/qcorotask.h>
 #include "common/VlcHandles.h"
 #include "core/TFrKezelorekordF.h"
 #include "support/TestSupport.h"
@@ -82,12 +84,12 @@ TEST_F(VlcPlayerX11, ItemFramePreviewPlaysAndTheFrameCanGoWhilePlaying)
     frame->setGeometry(0, 0, 451, 108);
     frame->show();
     pumpEvents(50);
-    frame->ToolButton1->click(); // returns after its half-second start-up wait
+    QCoro::waitFor(frame->ToolButton1Click()); // returns after its half-second start-up wait
     ASSERT_TRUE(frame->previewOpen());
     EXPECT_TRUE(frame->PanelVideoDisplay->testAttribute(Qt::WA_NativeWindow));
     frame->ToolButton3->click(); // 10 s on in a 2 s clip: past the end, released
     EXPECT_FALSE(frame->previewOpen());
-    frame->ToolButton1->click();
+    QCoro::waitFor(frame->ToolButton1Click());
     ASSERT_TRUE(frame->previewOpen());
     delete frame.data();
     pumpEvents(200);

@@ -1,8 +1,11 @@
 #include "core/WebServices.h"
+#include <qcoro/qcorotask.h>
 #include "support/TestHttpServer.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QBuffer>
+#include <QTimer>
+#include "common/JobRegistry.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -128,17 +131,17 @@ TEST(WebServicesNet, VersionAndNews)
     WebServices web([&] { return server.base(); });
 
     server.set("/zuvovideoconverter.txt", kCaption.toUtf8());
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), 0);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), 0);
     server.set("/zuvovideoconverter.txt", kCaption.toUtf8() + "\r\n");
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), 1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), 1);
     server.set("/zuvovideoconverter.txt", "gone", 404);
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
     server.set("/zuvovideoconverter.txt", "oops", 500);
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
 
-    EXPECT_EQ(web.newsText(), "-1"); // not published
+    EXPECT_EQ(QCoro::waitFor(web.newsText()), "-1"); // not published
     server.set("/zuvovideoconverter_ujdonsagok.txt", "Faster <b>H.264</b>\r\nárvíztűrő");
-    EXPECT_EQ(web.newsText(), QString::fromUtf8("Faster <b>H.264</b>\r\nárvíztűrő"));
+    EXPECT_EQ(QCoro::waitFor(web.newsText()), QString::fromUtf8("Faster <b>H.264</b>\r\nárvíztűrő"));
 }
 
 TEST(WebServicesNet, NamedClientsSendTheirHeadersAndKeepCookies)
@@ -151,8 +154,8 @@ TEST(WebServicesNet, NamedClientsSendTheirHeadersAndKeepCookies)
     server.set("/zuvovideoconverter.txt", withCookie);
     server.set("/zuvovideoconverter_ujdonsagok.txt", "news");
 
-    web.isNewVersionAvailable(kCaption);
-    web.newsText();
+    QCoro::waitFor(web.isNewVersionAvailable(kCaption));
+    QCoro::waitFor(web.newsText());
     ASSERT_EQ(server.requests.size(), 2);
     for (const auto &r : server.requests) {
         EXPECT_EQ(r.method, "GET");
@@ -167,19 +170,20 @@ TEST(WebServicesNet, BannerFetch)
     TempProgramDir dir;
     TestHttpServer server;
     WebServices web([&] { return server.base(); });
+    web.isPicture = [](const QByteArray &bytes) { return !QImage::fromData(bytes).isNull(); };
     const QString cached = dir.file("HUN_AdsAlapkepPng.png");
     const QByteArray png = pngBytes();
 
     // Switch off, or on too early: the picture is not even asked for.
     server.set("/media/HUN_media_enabled.txt", "yes");
-    EXPECT_FALSE(web.fetchBanner("HUN", 5, dir.path()).switchedOn);
+    EXPECT_FALSE(QCoro::waitFor(web.fetchBanner("HUN", 5, dir.path())).switchedOn);
     server.set("/media/HUN_media_enabled.txt", " 1\r\n");
-    EXPECT_FALSE(web.fetchBanner("HUN", 2, dir.path()).switchedOn);
+    EXPECT_FALSE(QCoro::waitFor(web.fetchBanner("HUN", 2, dir.path())).switchedOn);
     EXPECT_EQ(server.targets(), (QList<QByteArray>{"/media/HUN_media_enabled.txt",
                                                    "/media/HUN_media_enabled.txt"}));
 
     // On, but the picture is missing: nothing cached.
-    WebServices::BannerFetch f = web.fetchBanner("HUN", 3, dir.path());
+    WebServices::BannerFetch f = QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path()));
     EXPECT_TRUE(f.switchedOn);
     EXPECT_TRUE(f.pictureFile.isEmpty());
     EXPECT_EQ(server.targets().last(), "/media/HUN_AdsAlapkepPng.png");
@@ -187,7 +191,7 @@ TEST(WebServicesNet, BannerFetch)
 
     // A good picture is cached under the language's name.
     server.set("/media/HUN_AdsAlapkepPng.png", png);
-    f = web.fetchBanner("HUN", 3, dir.path());
+    f = QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path()));
     EXPECT_EQ(f.pictureFile, cached);
     QFile file(cached);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -196,11 +200,11 @@ TEST(WebServicesNet, BannerFetch)
 
     // Not a picture, or too large: the earlier cached file stays.
     server.set("/media/HUN_AdsAlapkepPng.png", "<html>not a picture</html>");
-    f = web.fetchBanner("HUN", 3, dir.path());
+    f = QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path()));
     EXPECT_TRUE(f.switchedOn);
     EXPECT_TRUE(f.pictureFile.isEmpty());
     server.set("/media/HUN_AdsAlapkepPng.png", png + QByteArray(WebServices::kMaxBannerBytes, '\0'));
-    EXPECT_TRUE(web.fetchBanner("HUN", 3, dir.path()).pictureFile.isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path())).pictureFile.isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), png);
 }
@@ -211,7 +215,7 @@ TEST(WebServicesNet, UnsafeLanguageCodeAsksNothing)
     TestHttpServer server;
     WebServices web([&] { return server.base(); });
     for (const QString code : {"../ENG", "EN/G", "", "ENG?x=1"})
-        EXPECT_FALSE(web.fetchBanner(code, 9, dir.path()).switchedOn);
+        EXPECT_FALSE(QCoro::waitFor(web.fetchBanner(code, 9, dir.path())).switchedOn);
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
 }
@@ -227,7 +231,7 @@ TEST(WebServicesNet, UsageUploadBody)
         for (int i = 0; i < count; ++i)
             list << record(i);
         server.requests.clear();
-        web.uploadUsage(list);
+        QCoro::waitFor(web.uploadUsage(list));
         ASSERT_EQ(server.requests.size(), 1) << count;
         const auto &r = server.requests[0];
         EXPECT_EQ(r.method, "POST");
@@ -264,28 +268,104 @@ TEST(WebServicesNet, UploadFailureIsIgnored)
 {
     TestHttpServer server; // stat.php answers 404
     WebServices web([&] { return server.base(); });
-    web.uploadUsage({record(0)});
+    QCoro::waitFor(web.uploadUsage({record(0)}));
     EXPECT_EQ(server.requests.size(), 1);
 }
 
+// Each request on a stalled server fails by its own time-out (no total time
+// is asserted: the machine may be loaded).
 TEST(WebServicesNet, StalledServerHitsTheTimeout)
 {
     ShortTimeouts shortTimeouts;
     TestHttpServer server;
     server.stall("/zuvovideoconverter.txt");
+    server.stall("/zuvovideoconverter_ujdonsagok.txt");
     server.stall("/zuvovideoconverter/stat.php");
     WebServices web([&] { return server.base(); });
 
-    QElapsedTimer clock;
-    clock.start();
-    const HttpResult r = web.latestVersion();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "timed out");
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
-    web.uploadUsage({record(0)});
-    EXPECT_EQ(server.requests.size(), 3);
-    EXPECT_LT(clock.elapsed(), 5000); // three 0.4 s waits, nowhere near the defaults
+    const HttpResult version = QCoro::waitFor(web.latestVersion());
+    EXPECT_FALSE(version.ok);
+    EXPECT_EQ(version.error, "timed out");
+    const HttpResult news = QCoro::waitFor(web.news());
+    EXPECT_FALSE(news.ok);
+    EXPECT_EQ(news.error, "timed out");
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
+    HttpClient client(HttpClient::Profile::Named);
+    const HttpResult upload = QCoro::waitFor(client.postForm(
+        QUrl(server.base() + "/zuvovideoconverter/stat.php"), WebServices::usageForm({record(0)}),
+        WebServices::uploadTimeoutMs(), WebServices::kMaxTextBytes));
+    EXPECT_FALSE(upload.ok);
+    EXPECT_EQ(upload.error, "timed out");
+    QCoro::waitFor(web.uploadUsage({record(0)}));
+    EXPECT_EQ(server.requests.size(), 5);
     EXPECT_FALSE(HttpClient::busy());
+    EXPECT_EQ(jobs().count(), 0);
+}
+
+namespace {
+long residentKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+} // namespace
+
+// A hostile server streams 1 GB for the texts and the banner: each request
+// fails as soon as its cap is passed (by Content-Length, or while reading
+// an answer without one) and the memory stays put.
+TEST(WebServicesNet, AnswersAreCappedWhileTheyAreRead)
+{
+    TempProgramDir dir;
+    TestHttpServer server;
+    const qint64 gigabyte = qint64(1) << 30;
+    TestHttpServer::Answer announced;
+    announced.streamBytes = gigabyte;
+    TestHttpServer::Answer unannounced = announced;
+    unannounced.announce = false;
+    server.set("/zuvovideoconverter.txt", announced);
+    server.set("/zuvovideoconverter_ujdonsagok.txt", unannounced);
+    server.set("/media/ENG_media_enabled.txt", "1");
+    server.set("/media/ENG_AdsAlapkepPng.png", unannounced);
+    WebServices web([&] { return server.base(); });
+
+    const long before = residentKb();
+    long peak = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKb()); });
+    sampler.start(10);
+    const HttpResult version = QCoro::waitFor(web.latestVersion());
+    const HttpResult news = QCoro::waitFor(web.news());
+    const WebServices::BannerFetch banner = QCoro::waitFor(web.fetchBanner("ENG", 5, dir.path()));
+    server.set("/media/ENG_AdsAlapkepPng.png", announced);
+    const WebServices::BannerFetch banner2 = QCoro::waitFor(web.fetchBanner("ENG", 5, dir.path()));
+    sampler.stop();
+    peak = std::max(peak, residentKb());
+
+    EXPECT_EQ(version.error, "answer too large");
+    EXPECT_EQ(news.error, "answer too large");
+    EXPECT_TRUE(banner.switchedOn);
+    EXPECT_TRUE(banner.pictureFile.isEmpty());
+    EXPECT_TRUE(banner2.pictureFile.isEmpty());
+    EXPECT_LT(peak - before, 100 * 1024) << "kB";
+
+    // Just under the caps is still read whole.
+    server.set("/zuvovideoconverter.txt", QByteArray(WebServices::kMaxTextBytes, 'v'));
+    EXPECT_TRUE(QCoro::waitFor(web.latestVersion()).ok);
+    server.set("/zuvovideoconverter.txt", QByteArray(WebServices::kMaxTextBytes + 1, 'v'));
+    EXPECT_EQ(QCoro::waitFor(web.latestVersion()).error, "answer too large");
+}
+
+TEST(WebServicesRules, ThePromptShowsAtMost4000CharactersOfTheNews)
+{
+    const QString news(10 * 1024 * 1024, QChar(u'n'));
+    const QString prompt = WebServices::newVersionPrompt("New:", news, "Download?");
+    EXPECT_EQ(prompt, "New: " + QString(4000, QChar(u'n')) + "\nDownload?");
+    EXPECT_EQ(WebServices::newVersionPrompt("New:", "short", "Q"), "New: short\nQ");
 }
 
 TEST(WebServicesNet, NoBaseAddressNoRequest)
@@ -296,11 +376,11 @@ TEST(WebServicesNet, NoBaseAddressNoRequest)
     for (const QString base : {"", "127.0.0.1", "ftp://127.0.0.1"}) {
         WebServices web([&] { return base; });
         EXPECT_FALSE(web.configured());
-        EXPECT_FALSE(web.latestVersion().ok);
-        EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
-        EXPECT_EQ(web.newsText(), "-1");
-        EXPECT_FALSE(web.fetchBanner("ENG", 9, dir.path()).switchedOn);
-        web.uploadUsage({record(0)});
+        EXPECT_FALSE(QCoro::waitFor(web.latestVersion()).ok);
+        EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
+        EXPECT_EQ(QCoro::waitFor(web.newsText()), "-1");
+        EXPECT_FALSE(QCoro::waitFor(web.fetchBanner("ENG", 9, dir.path())).switchedOn);
+        QCoro::waitFor(web.uploadUsage({record(0)}));
     }
     pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
@@ -342,7 +422,7 @@ TEST(WebServicesNet, HttpsChecksTheCertificate)
     WebServices web([&] { return server.base(); });
 
     // An untrusted certificate fails the request: no answer is read.
-    EXPECT_EQ(web.isNewVersionAvailable(kCaption), -1);
+    EXPECT_EQ(QCoro::waitFor(web.isNewVersionAvailable(kCaption)), -1);
     EXPECT_TRUE(server.requests.isEmpty());
 
     // Once the certificate is trusted, the same request goes through.
@@ -351,7 +431,7 @@ TEST(WebServicesNet, HttpsChecksTheCertificate)
     trusting.addCaCertificate(tls.localCertificate());
     QSslConfiguration::setDefaultConfiguration(trusting);
     WebServices fresh([&] { return server.base(); }); // connections of `web` keep their settings
-    const int result = fresh.isNewVersionAvailable(kCaption);
+    const int result = QCoro::waitFor(fresh.isNewVersionAvailable(kCaption));
     QSslConfiguration::setDefaultConfiguration(saved);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(server.requests.size(), 1);

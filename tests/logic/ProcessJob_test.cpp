@@ -1,6 +1,6 @@
 #include "common/JobRegistry.h"
 #include "common/ProcessJob.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -152,4 +152,33 @@ TEST(ProcessJob, DestroyingTheJobMidRunEndsTheChild)
     pumpEvents(1500);
     EXPECT_FALSE(QFile::exists(marker));
     EXPECT_EQ(jobs().count(), 0);
+}
+
+// A program file that is there but may not be run says so, not "No such
+// file or directory".
+TEST(ProcessJob, AProgramThatIsNotExecutableSaysSo)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("ffmpeg"));
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    struct Case
+    {
+        QString program;
+        QString reason;
+    };
+    const Case cases[] = {
+        {program, QStringLiteral("Permission denied")},
+        {dir.path(), QStringLiteral("Is a directory")},
+        {dir.filePath(QStringLiteral("none")), QStringLiteral("No such file or directory")},
+    };
+    for (const Case &c : cases) {
+        ProcessJob job;
+        const ProcessOutcome end = QCoro::waitFor(job.run(c.program, {}));
+        EXPECT_FALSE(end.started) << c.program.toStdString();
+        EXPECT_TRUE(end.errorString.contains(c.reason)) << end.errorString.toStdString();
+    }
 }

@@ -1,5 +1,5 @@
 #include "common/IniFile.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QFile>
 #include <unistd.h>

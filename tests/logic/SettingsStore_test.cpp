@@ -1,6 +1,6 @@
 #include "core/LangStore.h"
 #include "core/SettingsStore.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QFile>
 
@@ -89,24 +89,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsStore, FailedWriteIsReportedOnceAndTheProgramGoesOn)
 {
     TempProgramDir dir;
-    ScriptedDialogs dialogs;
+    QStringList failed;
     QDir(dir.path()).mkdir("velantrix.ini");
     SettingsStore s(dir.path());
+    s.setWriteFailedHandler([&](const QString &path) { failed << path; });
     s.WriteSetting("StartCounter", "1");
     s.WriteSetting("MyLang", "HUN");
-    EXPECT_EQ(dialogs.messages, QStringList({"Unable to write to " + dir.file("velantrix.ini")}));
+    EXPECT_EQ(failed, QStringList({dir.file("velantrix.ini")}));
     EXPECT_EQ(s.ReadSetting("MyLang"), "");
 }
 
 TEST(SettingsStore, JunkFileIsKeptAndReadsAsDefaults)
 {
     TempProgramDir dir;
-    ScriptedDialogs dialogs;
+    int failures = 0;
     const QByteArray junk("\x00\xff\xfe[Settings]\nStartCounter=7\n", 29);
     dir.writeFile("velantrix.ini", junk);
     SettingsStore s(dir.path());
+    s.setWriteFailedHandler([&](const QString &) { ++failures; });
     EXPECT_EQ(s.takeStartCounter(), 0);
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(failures, 1);
     EXPECT_EQ(readAll(dir.file("velantrix.ini")), junk);
 }
 

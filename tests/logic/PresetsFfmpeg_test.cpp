@@ -3,11 +3,12 @@
 #include "core/CommandLine.h"
 #include "core/CommandTemplate.h"
 #include "core/Presets.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QFile>
 #include <QProcess>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace {
 
@@ -27,6 +28,7 @@ TemplateInputs firstRows(const TVideoAudioCodecs &preset)
 {
     TemplateInputs in;
     in.preset = preset;
+    QCoro::waitFor(Presets::loadInstalledEncoders());
     in.preset.AudioArgs =
         Presets::withAvailableAudioEncoder(preset.AudioArgs, Presets::installedFfmpegHasEncoder);
     return in;

@@ -1,5 +1,5 @@
 #include "core/VideoReszletek.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QFile>
 
