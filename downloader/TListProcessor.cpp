@@ -1,6 +1,7 @@
 #include "downloader/TListProcessor.h"
 
 #include "common/JobRegistry.h"
+#include "common/SignalWait.h"
 #include "downloader/TDefParams.h"
 
 #include <QDir>
@@ -363,7 +364,7 @@ QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
     {
         JobRegistration registration(raw, [raw] { raw->abort(); });
         if (!raw->isFinished())
-            co_await qCoro(&wake, &QTimer::timeout);
+            co_await nextEmission(&wake, &QTimer::timeout);
     }
     if (tooLarge && !raw->isFinished())
         raw->abort();
