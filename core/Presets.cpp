@@ -195,4 +195,18 @@ bool installedFfmpegHasEncoder(const QString &name)
     return g_encoders && g_encoders->contains(name);
 }
 
+QStringList toolFrameSizeRows()
+{
+    return QStringList() << QStringLiteral("128x196") << QStringLiteral("160x120")
+                         << QStringLiteral("176x144") << QStringLiteral("320x200")
+                         << QStringLiteral("320x240") << QStringLiteral("352x288")
+                         << QStringLiteral("640x480") << QStringLiteral("640x350")
+                         << QStringLiteral("704x576") << QStringLiteral("720x480")
+                         << QStringLiteral("720x576") << QStringLiteral("800x600")
+                         << QStringLiteral("852x480") << QStringLiteral("1024x768")
+                         << QStringLiteral("1280x720") << QStringLiteral("1440x1024")
+                         << QStringLiteral("1440x1080") << QStringLiteral("1600x1200")
+                         << QStringLiteral("1920x1080") << QStringLiteral("2880x2048");
+}
+
 } // namespace Presets

@@ -56,6 +56,9 @@ QList<RotationRow> rotationRows();
 QStringList frameRateRows();    // CbFps, 25 rows
 QStringList videoBitrateRows(); // vbr, 219 generated rows ("50" .. "820050")
 QStringList outputSizeRows();   // CbSampler, 32 rows
+// The 20 frame sizes that the editor's and the camera's size lists offer
+// after their own first row.
+QStringList toolFrameSizeRows();
 QStringList audioBitrateRows(); // bitrate, 17 rows
 QStringList sampleRateRows();   // sample, 7 rows
 QStringList audioFilterRows();  // CmbBastBoost, 8 rows

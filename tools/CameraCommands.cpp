@@ -1,5 +1,7 @@
 #include "tools/CameraCommands.h"
 
+#include "core/Presets.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -14,17 +16,7 @@ QStringList recordModeCaptions()
 
 QStringList resolutionRows()
 {
-    return QStringList() << QStringLiteral("auto") << QStringLiteral("128x196")
-                         << QStringLiteral("160x120") << QStringLiteral("176x144")
-                         << QStringLiteral("320x200") << QStringLiteral("320x240")
-                         << QStringLiteral("352x288") << QStringLiteral("640x480")
-                         << QStringLiteral("640x350") << QStringLiteral("704x576")
-                         << QStringLiteral("720x480") << QStringLiteral("720x576")
-                         << QStringLiteral("800x600") << QStringLiteral("852x480")
-                         << QStringLiteral("1024x768") << QStringLiteral("1280x720")
-                         << QStringLiteral("1440x1024") << QStringLiteral("1440x1080")
-                         << QStringLiteral("1600x1200") << QStringLiteral("1920x1080")
-                         << QStringLiteral("2880x2048");
+    return QStringList() << QStringLiteral("auto") << Presets::toolFrameSizeRows();
 }
 
 CaptureSource captureSource(const QString &videoDevice, const QString &audioDevice,

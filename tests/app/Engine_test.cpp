@@ -136,9 +136,10 @@ TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
 TEST_F(EngineTest, ExpertExtensionWithAPathIsRefused)
 {
     TFrKezelorekordF *a = addItem("A.avi");
-    for (const QString &extension : {"mp4/../../escaped.mp4", "../x", "mp4/x", "..", "a..b"}) {
+    for (const char *text : {"mp4/../../escaped.mp4", "../x", "mp4/x", "..", "a..b"}) {
+        const QString extension = QString::fromUtf8(text);
         useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), extension);
-        w->KonvertalClick();
+        convert();
         EXPECT_EQ(dialogs.messages.last(), w->LangText("KimenetiKiterjesztesHibas")) << extension.toStdString();
         EXPECT_TRUE(child.runs.isEmpty()) << extension.toStdString();
         EXPECT_TRUE(isToDo(a));
@@ -147,7 +148,7 @@ TEST_F(EngineTest, ExpertExtensionWithAPathIsRefused)
     EXPECT_EQ(dialogs.messages.size(), 5);
     // a plain extension, also an unusual one, converts
     useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), "mp4.part");
-    w->KonvertalClick();
+    convert();
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_EQ(a->ConvertedPath, mediaPath("A.aviTo.mp4.part"));
     EXPECT_EQ(dialogs.messages.size(), 5);
