@@ -5,6 +5,12 @@
 # Expects $build (the build folder) and takes the screen size as $1.
 work=$(mktemp -d)
 cp "$build/ZuvoVideoConverter" "$build"/lang.ini "$build"/*about.txt "$work/"
+# A per-user data folder of its own, where the downloader already has an
+# output folder: otherwise its first start asks for one before the main
+# window shows.
+export XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_DATA_HOME/VevoRurArodOzururirad/Configs" "$work/downloads"
+printf '%s\r\n' "$work/downloads" >"$XDG_DATA_HOME/VevoRurArodOzururirad/Configs/EditDestDir"
 
 display=:$((90 + RANDOM % 200))
 Xvfb "$display" -screen 0 "${1:-1280x800x24}" -nolisten tcp >/dev/null 2>&1 &
