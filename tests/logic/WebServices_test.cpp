@@ -386,28 +386,6 @@ TEST(WebServicesNet, NoBaseAddressNoRequest)
     EXPECT_EQ(server.connections, 0);
 }
 
-namespace {
-
-// A self-signed certificate for 127.0.0.1, made with openssl.
-bool makeCertificate(const QString &dir, QSslConfiguration &config)
-{
-    const QString key = dir + "key.pem", cert = dir + "cert.pem";
-    int code = -1;
-    runTool("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                        "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
-                        "-addext", "subjectAltName=IP:127.0.0.1"},
-            &code);
-    QFile k(key), c(cert);
-    if (code != 0 || !k.open(QIODevice::ReadOnly) || !c.open(QIODevice::ReadOnly))
-        return false;
-    config = QSslConfiguration::defaultConfiguration();
-    config.setLocalCertificate(QSslCertificate(c.readAll()));
-    config.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec));
-    return !config.localCertificate().isNull() && !config.privateKey().isNull();
-}
-
-} // namespace
-
 TEST(WebServicesNet, HttpsChecksTheCertificate)
 {
     REQUIRE_TOOL(openssl, "openssl");

@@ -1,13 +1,19 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests. It answers from a table of
 // paths, records every request and counts connections. It runs on the
-// test's thread: the program's blocking requests wait in a local event loop,
+// test's thread: the program's requests are awaited in the same event loop,
 // which also serves this server.
+#include "support/LogicSupport.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -243,4 +249,23 @@ inline QList<FormPart> parseMultipart(const QByteArray &contentType, const QByte
         pos = next + 2;
     }
     return parts;
+}
+
+// A self-signed certificate for 127.0.0.1, made with openssl into `dir`, as
+// the configuration of a TLS test server. False when openssl failed.
+inline bool makeCertificate(const QString &dir, QSslConfiguration &config)
+{
+    const QString key = dir + "key.pem", cert = dir + "cert.pem";
+    int code = -1;
+    runTool("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1"},
+            &code);
+    QFile k(key), c(cert);
+    if (code != 0 || !k.open(QIODevice::ReadOnly) || !c.open(QIODevice::ReadOnly))
+        return false;
+    config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(c.readAll()));
+    config.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec));
+    return !config.localCertificate().isNull() && !config.privateKey().isNull();
 }
