@@ -21,8 +21,8 @@ QByteArray contentOf(const QString &path)
 QMap<QString, QByteArray> programFiles(const TempProgramDir &dir)
 {
     QMap<QString, QByteArray> files;
-    for (const QString &name : {"velantrix.ini", "lang.ini", "ENGabout.txt", "ZuvoVideoConverter"})
-        files[name] = contentOf(dir.file(name));
+    for (const char *name : {"velantrix.ini", "lang.ini", "ENGabout.txt", "ZuvoVideoConverter"})
+        files[QString::fromUtf8(name)] = contentOf(dir.file(QString::fromUtf8(name)));
     return files;
 }
 

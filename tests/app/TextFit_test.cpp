@@ -110,8 +110,9 @@ TEST_P(TextFit, StatusTextsShowWhole)
             << i << ": " << texts[i].toStdString();
         EXPECT_TRUE(panel->isVisible());
         EXPECT_LE(panel->geometry().right(), w->StatusBar1->width()) << i;
-        if (i > 0) // side by side, left to right
+        if (i > 0) { // side by side, left to right
             EXPECT_GT(panel->geometry().left(), w->statusPanels[i - 1]->geometry().right()) << i;
+        }
     }
 }
 

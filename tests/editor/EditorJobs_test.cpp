@@ -1,3 +1,4 @@
+#include "RenderClip.h"
 #include "common/JobRegistry.h"
 #include "editor/EditorJobs.h"
 #include "support/FakeHost.h"
@@ -10,18 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-TEditedElement clip(const QString &source, qint64 start, qint64 duration)
-{
-    TEditedElement c;
-    c.SourceFile = source;
-    c.SourceName = QFileInfo(source).fileName();
-    c.StartTenths = start;
-    c.EndTenths = start + duration;
-    c.DurationTenths = duration;
-    c.ClipId = c.SourceName + QStringLiteral("-%1-%2").arg(start).arg(start + duration);
-    return c;
-}
 
 // A render with fake tools: the cut and join runs go to `tools`, the source
 // probes to `probes` (which find sound unless told otherwise).
@@ -61,7 +50,7 @@ struct RenderFixture : ::testing::Test
 
     QList<TEditedElement> twoClips() const
     {
-        return {clip(QStringLiteral("/src/a.avi"), 0, 20), clip(QStringLiteral("/src/b.mp4"), 5, 20)};
+        return {renderClip(QStringLiteral("/src/a.avi"), 0, 20), renderClip(QStringLiteral("/src/b.mp4"), 5, 20)};
     }
 
     bool render(const QList<TEditedElement> &clips)
@@ -81,8 +70,9 @@ TEST_F(RenderFixture, DivXPassCutsEachClipJoinsThemAndHandsTheOutputOver)
     tools.during = [&](int run, const QStringList &) {
         if (run == 2)
             statusDuringJoin = jobs.ToolStatusLine;
-        if (run == 0)
+        if (run == 0) {
             EXPECT_EQ(jobs.ToolStatusLine, "a.avi-0-20");
+        }
     };
     EXPECT_TRUE(render(twoClips()));
     ASSERT_EQ(tools.runs.size(), 3);
@@ -179,8 +169,8 @@ TEST_F(RenderFixture, RefusalsKeepPrefixAndCountAndRunNothing)
 TEST_F(RenderFixture, ClipsWithoutLengthAreLeftOutAndPositionsName)
 {
     QList<TEditedElement> clips = twoClips();
-    clips.insert(0, clip("/src/c.avi", 30, 0));
-    clips.insert(2, clip("/src/d.avi", 50, -10));
+    clips.insert(0, renderClip("/src/c.avi", 30, 0));
+    clips.insert(2, renderClip("/src/d.avi", 50, -10));
     EXPECT_TRUE(render(clips));
     ASSERT_EQ(tools.runs.size(), 3);
     EXPECT_EQ(tools.runs[0].last(), work("clip_2.avi"));
@@ -201,7 +191,7 @@ TEST_F(RenderFixture, SilentSourceAndSoundTrack)
     EXPECT_EQ(tools.runs[2].mid(9, 4), QStringList({"-map", "1:v:0", "-map", "0:a:0?"}));
     // The same source is probed once per render.
     probes.runs.clear();
-    EXPECT_TRUE(render({clip("/src/a.avi", 0, 10), clip("/src/a.avi", 10, 10)}));
+    EXPECT_TRUE(render({renderClip("/src/a.avi", 0, 10), renderClip("/src/a.avi", 10, 10)}));
     EXPECT_EQ(probes.runs.size(), 1);
 }
 

@@ -1,3 +1,4 @@
+#include "RenderClip.h"
 #include "editor/EditorJobs.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
@@ -12,18 +13,6 @@
 // generated 2-second clips.
 
 namespace {
-
-TEditedElement clip(const QString &source, qint64 start, qint64 duration)
-{
-    TEditedElement c;
-    c.SourceFile = source;
-    c.SourceName = QFileInfo(source).fileName();
-    c.StartTenths = start;
-    c.EndTenths = start + duration;
-    c.DurationTenths = duration;
-    c.ClipId = c.SourceName + QStringLiteral("-%1-%2").arg(start).arg(start + duration);
-    return c;
-}
 
 // format name, duration and "type:codec:tag" of each stream
 struct Probe
@@ -114,9 +103,9 @@ TEST_F(RealRender, BothPassesMakeWholeFilesWithEffects)
     REQUIRE_TOOL(ffprobe, "ffprobe");
     ASSERT_TRUE(makeClip(dir.file("a.avi"), 2));
     ASSERT_TRUE(makeClip(dir.file("b c.mp4"), 3, "320x240"));
-    TEditedElement first = clip(dir.file("a.avi"), 0, 20);
+    TEditedElement first = renderClip(dir.file("a.avi"), 0, 20);
     first.FadeInOn = true;
-    TEditedElement second = clip(dir.file("b c.mp4"), 5, 20);
+    TEditedElement second = renderClip(dir.file("b c.mp4"), 5, 20);
     second.FadeOutOn = second.MirrorOn = second.DeshakeOn = true;
 
     ASSERT_TRUE(render({first, second})) << memoLines.join('\n').toStdString();
@@ -147,7 +136,7 @@ TEST_F(RealRender, FadeInStartsFromBlackInBothPasses)
                      dir.file("white.avi")},
             &code);
     ASSERT_EQ(code, 0);
-    TEditedElement white = clip(dir.file("white.avi"), 0, 20);
+    TEditedElement white = renderClip(dir.file("white.avi"), 0, 20);
     white.FadeInOn = true;
     for (int type : {0, 1}) {
         current.processType = type;
@@ -171,7 +160,7 @@ TEST_F(RealRender, MonoSoundTrackIsHeardUnderSilentClips)
             &code);
     ASSERT_EQ(code, 0);
     jobs.SoundTrackPath = dir.file("mono track.mp3");
-    ASSERT_TRUE(render({clip(dir.file("quiet1.mp4"), 0, 20), clip(dir.file("quiet2.mp4"), 0, 20)}))
+    ASSERT_TRUE(render({renderClip(dir.file("quiet1.mp4"), 0, 20), renderClip(dir.file("quiet2.mp4"), 0, 20)}))
         << memoLines.join('\n').toStdString();
     const QString output = host.addedFiles.last();
     const Probe p = probe(ffprobe, output);
@@ -181,7 +170,7 @@ TEST_F(RealRender, MonoSoundTrackIsHeardUnderSilentClips)
 
     // Without a track the silent clips are joined with a silent track.
     jobs.SoundTrackPath.clear();
-    ASSERT_TRUE(render({clip(dir.file("quiet1.mp4"), 0, 20), clip(dir.file("quiet2.mp4"), 0, 20)}));
+    ASSERT_TRUE(render({renderClip(dir.file("quiet1.mp4"), 0, 20), renderClip(dir.file("quiet2.mp4"), 0, 20)}));
     EXPECT_EQ(probe(ffprobe, host.addedFiles.last()).streams.size(), 2);
     EXPECT_LT(meanVolume(ffmpeg, host.addedFiles.last()), -80.0);
 }
@@ -192,7 +181,7 @@ TEST_F(RealRender, MpegAtAFrameRateFfmpegRefusesHandsNothingOver)
     ASSERT_TRUE(makeClip(dir.file("a.avi"), 2));
     current.processType = 1;
     current.fps = QStringLiteral("12.5");
-    EXPECT_FALSE(render({clip(dir.file("a.avi"), 0, 20)}));
+    EXPECT_FALSE(render({renderClip(dir.file("a.avi"), 0, 20)}));
     EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg failed \\(exit code [1-9]")).size(), 1)
         << memoLines.join('\n').toStdString();
     EXPECT_TRUE(host.addedFiles.isEmpty());

@@ -1,3 +1,4 @@
+#include "RenderClip.h"
 #include "EditorFixture.h"
 #include "common/RadioGroup.h"
 #include "editor/EditorJobs.h"
@@ -138,18 +139,6 @@ TEST_F(RenderWindow, InterruptButtonStopsTheRunningTool)
 
 namespace {
 
-TEditedElement windowClip(const QString &source, qint64 start, qint64 duration)
-{
-    TEditedElement c;
-    c.SourceFile = source;
-    c.SourceName = QFileInfo(source).fileName();
-    c.StartTenths = start;
-    c.EndTenths = start + duration;
-    c.DurationTenths = duration;
-    c.ClipId = c.SourceName + QStringLiteral("-%1-%2").arg(start).arg(start + duration);
-    return c;
-}
-
 } // namespace
 
 TEST_F(RenderWindow, StartRenderingReadsTheSetupAndHandsTheOutputOver)
@@ -160,8 +149,8 @@ TEST_F(RenderWindow, StartRenderingReadsTheSetupAndHandsTheOutputOver)
     setup.EditorCheckBoxSendList->setChecked(true);
     setup.RadioGroupProcessType->setItemIndex(0);
     setup.CbSamplerEditor->setCurrentIndex(5); // 320x240
-    editor.AddClipThumbnail(windowClip("/src/a.avi", 0, 20));
-    editor.AddClipThumbnail(windowClip("/src/b.avi", 10, 30));
+    editor.AddClipThumbnail(renderClip("/src/a.avi", 0, 20));
+    editor.AddClipThumbnail(renderClip("/src/b.avi", 10, 30));
     boxes.inputAnswers.push_back("Holiday");
     int clipsDuring = -1;
     tools.during = [&](int run, const QStringList &) {
@@ -186,7 +175,7 @@ TEST_F(RenderWindow, StartRenderingReadsTheSetupAndHandsTheOutputOver)
 
 TEST_F(RenderWindow, StartRenderingRefusesAnUnfinishedSetup)
 {
-    editor.AddClipThumbnail(windowClip("/src/a.avi", 0, 20));
+    editor.AddClipThumbnail(renderClip("/src/a.avi", 0, 20));
     setup.EditOutPutLocation->setText(QString());
     QCoro::waitFor(editor.SpeedButton1Click());
     EXPECT_EQ(boxes.messages, QStringList{"Please, first setup!"});
@@ -216,10 +205,10 @@ TEST_F(RenderWindow, RealRenderThroughTheWindow)
     setup.EditorCheckBoxSendList->setChecked(true);
     setup.RadioGroupProcessType->setItemIndex(1);
     setup.CbSamplerEditor->setCurrentIndex(5); // 320x240
-    TEditedElement first = windowClip(dir.file("a.avi"), 0, 20);
+    TEditedElement first = renderClip(dir.file("a.avi"), 0, 20);
     first.FadeInOn = true;
     editor.AddClipThumbnail(first);
-    editor.AddClipThumbnail(windowClip(dir.file("b.avi"), 0, 20));
+    editor.AddClipThumbnail(renderClip(dir.file("b.avi"), 0, 20));
     QCoro::waitFor(editor.SpeedButton1Click());
     ASSERT_EQ(host.addedFiles, QStringList{out + "/VideoEdition_1.mpg"}) << editor.Memo1->toPlainText().toStdString();
     const QString streams = runTool(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
