@@ -187,12 +187,15 @@ void TFormCamF::buildWindow()
     TrackBarRecorder->setToolTip(QStringLiteral("volume"));
     TrackBarRecorder->setMaximumWidth(160);
     bar->addWidget(TrackBarRecorder);
-    Label5 = new QLabel(bar);
+    column->addWidget(bar);
+    // Its own line under the tool bar: inside the bar the longer notice
+    // fell into the bar's overflow and the user saw nothing.
+    Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setStyleSheet(QStringLiteral("color: red;"));
-    bar->addWidget(Label5);
+    Label5->setWordWrap(true);
     Label5->setVisible(false);
-    column->addWidget(bar);
+    column->addWidget(Label5);
 
     Panel2 = new PlayerPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

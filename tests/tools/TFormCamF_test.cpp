@@ -259,6 +259,39 @@ INSTANTIATE_TEST_SUITE_P(Camera, CameraChains,
                                            WindowChainCase{1, false}, WindowChainCase{2, false},
                                            WindowChainCase{2, true}));
 
+TEST_F(CameraWindow, TheNoticesAreReadableInTheShownWindow)
+{
+    // On screen, not only "visible to" a hidden window: the notice must not
+    // fall into a tool bar's overflow at the window's own size.
+    TFormCamF &w = window();
+    w.show();
+    pumpEvents(50);
+    w.ToolButton1->click();
+    pumpEvents(50);
+    ASSERT_EQ(w.Label5->text(), "Wait 5-8 seconds...");
+    EXPECT_TRUE(w.Label5->isVisible());
+    const QRect waitAt(w.Label5->mapTo(&w, QPoint(0, 0)), w.Label5->sizeHint());
+    EXPECT_TRUE(w.rect().contains(waitAt)) << waitAt.x() << "," << waitAt.y() << " " << waitAt.width();
+
+
+    // The longer notice of a capture that could not start at all.
+    struct NoPlayer : MediaPlayerFactory {
+        std::unique_ptr<MediaPlayer> create(const QStringList &, const MediaSource &, const QStringList &) override
+        {
+            return nullptr;
+        }
+    } none;
+    MediaPlayerFactory::install(&none);
+    w.ToolButton1->click();
+    MediaPlayerFactory::install(&factory);
+    pumpEvents(50);
+    ASSERT_TRUE(w.Label5->text().startsWith("Capture failed"));
+    EXPECT_TRUE(w.Label5->isVisible());
+    const QRect failAt(w.Label5->mapTo(&w, QPoint(0, 0)), w.Label5->sizeHint());
+    EXPECT_TRUE(w.rect().contains(failAt)) << failAt.x() << "," << failAt.y() << " " << failAt.width();
+    w.hide();
+}
+
 TEST_F(CameraWindow, RefusedInputsShowAMessageAndChangeNothing)
 {
     store("EditCamDir->Text", folder);
