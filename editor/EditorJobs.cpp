@@ -253,7 +253,9 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
         if (!self)
             co_return PassEnd::Gone;
         if (m_interrupted) {
-            removeFiles(workFiles);
+            // A stopped join leaves a half-written file: none stays in the
+            // output folder as if it were a render.
+            removeFiles(workFiles << output);
             co_return PassEnd::Interrupted;
         }
         joined = join.succeeded();

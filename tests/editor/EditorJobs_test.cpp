@@ -220,6 +220,34 @@ TEST_F(RenderFixture, InterruptEndsTheWholeRender)
     EXPECT_EQ(tools.runs.size(), 5);
 }
 
+// A join stopped half-way leaves no half-made output in the output folder,
+// whether the user interrupts it or the program's exit stops it.
+TEST_F(RenderFixture, StoppedJoinLeavesNoHalfMadeOutput)
+{
+    for (const bool exitStops : {false, true}) {
+        SCOPED_TRACE(exitStops ? "program exit" : "interrupt");
+        tools.runs.clear();
+        tools.runMs = exitStops ? 5000 : 0;
+        tools.during = [&](int run, const QStringList &args) {
+            if (run == 2) {
+                EXPECT_TRUE(QFile::exists(args.last())); // the join is writing it
+                if (exitStops)
+                    JobRegistry::instance().stopAll();
+                else
+                    jobs.interrupt();
+            }
+        };
+        EXPECT_FALSE(render(twoClips()));
+        EXPECT_EQ(tools.runs.size(), 3);
+        const QString output = tools.runs[2].last();
+        EXPECT_TRUE(output.startsWith(out + "/"));
+        EXPECT_FALSE(QFile::exists(output));
+        EXPECT_FALSE(QFile::exists(work("clip_1.avi")));
+        EXPECT_TRUE(host.addedFiles.isEmpty());
+        EXPECT_FALSE(jobs.isBusy());
+    }
+}
+
 TEST_F(RenderFixture, ProgramExitStopsTheRenderAndWaitsForIt)
 {
     tools.runMs = 5000;
