@@ -4,6 +4,7 @@
 #include "support/FakeMediaPlayer.h"
 #include "DownloaderTestSupport.h"
 #include "common/Application.h"
+#include "common/JobRegistry.h"
 #include "core/WebServices.h"
 #include "downloader/TConversionTypes.h"
 #include "downloader/TItemFrame_f.h"
@@ -134,6 +135,19 @@ TEST(TMain_f, ControlsAndTexts)
     EXPECT_EQ(frame.BtDownload->text(), "Download");
     EXPECT_EQ(frame.Image1->size(), QSize(142, 100));
     EXPECT_EQ(frame.LbTitle->textFormat(), Qt::PlainText);
+}
+
+TEST(TMain_f, AWholeItemFrameFitsTheWorkspaceAtTheWindowsSize)
+{
+    // The settings tabs keep their own height; the room left goes to the
+    // frames, so that one frame with its delete button shows whole.
+    Fixture f;
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->show();
+    w->layout()->activate();
+    EXPECT_EQ(w->size(), QSize(755, 442));
+    EXPECT_GE(w->ScrDetais->viewport()->height(), TItemFrame_f::kHeight);
 }
 
 TEST(TMain_f, CreationWithNothingStoredUsesTheModulesOwnFolder)
@@ -533,4 +547,31 @@ TEST(TMain_f, TheBatchHandlesTheMarkedRecordsPresentAtItsStart)
     EXPECT_EQ(w->panelText(1), "2");
     EXPECT_EQ(w->panelText(3), "2");
     EXPECT_EQ(f.dlna.starts.size(), 1); // once after the batch
+}
+
+TEST(TMain_f, TheProgramsCloseEndsABatchAndStartsNoFurtherDownload)
+{
+    Fixture f;
+    writeFakeYtDlp(f.prog);
+    f.prog.writeFile("ids.txt", "one\ntwo\nthree\n");
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 3);
+    w->CheckBox1->setChecked(true);
+    w->cbRestarIfDownloaded->setChecked(true);
+    f.dlna.starts.clear();
+    f.prog.writeFile("sleep-one", "5");
+    const int runsBefore = fakeRuns(f.prog).size();
+
+    QCoro::Task<> batch = w->Button2Click();
+    // The close path: every job is asked to stop, then awaited.
+    jobs().stopAll();
+    EXPECT_TRUE(QCoro::waitFor(jobs().waitIdle(10000)));
+    EXPECT_EQ(jobs().count(), 0);
+    EXPECT_EQ(w->busy(), 0); // the batch has ended with the stopped download
+    QCoro::waitFor(std::move(batch));
+    EXPECT_LE(fakeRuns(f.prog).size(), runsBefore + 1); // only the stopped one ran
+    EXPECT_TRUE(f.dlna.starts.isEmpty());              // no server started while closing
 }
