@@ -41,8 +41,13 @@ QCoro::Task<> TMain_f::DownloadItem(QObject *sender)
             co_return;
         applySelectedType(record);
         if (qobject_cast<QPushButton *>(sender)) {
+            // A download is one job to the program's close: a stop starts no
+            // server after it.
+            QObject downloadJob;
+            bool stopAsked = false;
+            const JobRegistration registration(&downloadJob, [&stopAsked] { stopAsked = true; });
             co_await handleRecord(record, frame);
-            if (!self)
+            if (!self || stopAsked)
                 co_return;
             if (cbRestarIfDownloaded->isChecked())
                 co_await restartDlna(false);
