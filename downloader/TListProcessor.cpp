@@ -180,11 +180,16 @@ QCoro::Task<> TListProcessor::GetEntryPoint(QString EntryPointUrl)
         LogProcEvent(QStringLiteral("ERROR: Not valid ulrl: ") + EntryPointUrl, kLogValue);
         co_return;
     }
+    // The listing is one job to the program's close: a stop ends it before
+    // its next run or picture, and the close waits for it.
+    QObject listingJob;
+    bool stopAsked = false;
+    const JobRegistration registration(&listingJob, [&stopAsked] { stopAsked = true; });
     try {
-        co_await listIds(EntryPointUrl);
-        if (!self)
+        co_await listIds(EntryPointUrl, &stopAsked);
+        if (!self || stopAsked)
             co_return;
-        co_await fetchThumbnails();
+        co_await fetchThumbnails(&stopAsked);
     } catch (const std::exception &e) {
         if (self)
             LogProcEvent(QStringLiteral("ERROR in entry point: ") + QString::fromUtf8(e.what()),
@@ -192,7 +197,7 @@ QCoro::Task<> TListProcessor::GetEntryPoint(QString EntryPointUrl)
     }
 }
 
-QCoro::Task<> TListProcessor::listIds(QString address)
+QCoro::Task<> TListProcessor::listIds(QString address, const bool *stop)
 {
     QPointer<TListProcessor> self(this);
     const QString program = ytDlpProgram();
@@ -220,6 +225,8 @@ QCoro::Task<> TListProcessor::listIds(QString address)
     }
 
     for (const QString &idLine : std::as_const(ids)) {
+        if (*stop)
+            co_return;
         const QString page = watchAddress(idLine);
         const QStringList args = metadataArguments(page);
         LogProcEvent(idLine + QStringLiteral(" metadata downloading ") + program + u' ' + args.join(u' '),
@@ -274,11 +281,11 @@ QCoro::Task<> TListProcessor::listIds(QString address)
     }
 }
 
-QCoro::Task<> TListProcessor::fetchThumbnails()
+QCoro::Task<> TListProcessor::fetchThumbnails(const bool *stop)
 {
     QPointer<TListProcessor> self(this);
     // By index, re-reading the size: a nested listing may append meanwhile.
-    for (int i = 0; self && i < AVCollectorItemsCount(); ++i) {
+    for (int i = 0; self && !*stop && i < AVCollectorItemsCount(); ++i) {
         TListRecord *record = AVCollectorGetItem(i);
         if (record->thumbnail.trimmed().isEmpty())
             continue;

@@ -96,8 +96,9 @@ public:
     QObject *FStatusbar = nullptr; // the progress control of the latest download
 
 private:
-    QCoro::Task<> listIds(QString address);
-    QCoro::Task<> fetchThumbnails();
+    // `stop` turns true when the program's close asks the listing to end.
+    QCoro::Task<> listIds(QString address, const bool *stop);
+    QCoro::Task<> fetchThumbnails(const bool *stop);
 
     QString FEntryPointUrl;
     int FAVCollectorCount = 0;

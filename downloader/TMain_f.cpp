@@ -154,11 +154,15 @@ void TMain_f::buildControls()
     // About
     auto *about = new QPlainTextEdit;
     about->setReadOnly(true);
+    about->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored); // a memo would ask for 192 px
     about->setPlainText(QStringLiteral(
         "Zuvo YouTube Downloader lists, downloads and converts online videos with yt-dlp and "
         "ffmpeg, hands them to ZuvoVideoConverter and shares them with smart televisions "
         "through a DLNA server."));
     PageControlSetup->addTab(about, QStringLiteral("About"));
+    // The settings take no more height than they need; the frames get the
+    // rest, so that a whole frame shows at the window's size.
+    PageControlSetup->setMaximumHeight(PageControlSetup->minimumSizeHint().height());
 
     // Workspace: the frames, then the log and the status panels.
     auto *lower = new QTabWidget(this);
@@ -182,7 +186,7 @@ void TMain_f::buildControls()
     mmLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmLog->setReadOnly(true);
     mmLog->setPlainText(QStringLiteral("Downloader logs"));
-    mmLog->setMaximumHeight(90);
+    mmLog->setMaximumHeight(80);
     outer->addWidget(mmLog);
 
     sbProcessStatus = new QWidget(this);

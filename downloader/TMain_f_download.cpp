@@ -5,6 +5,7 @@
 #include "downloader/TItemFrame_f.h"
 #include "downloader/TListProcessor.h"
 #include "downloader/TMain_f.h"
+#include "common/JobRegistry.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,8 +41,13 @@ QCoro::Task<> TMain_f::DownloadItem(QObject *sender)
             co_return;
         applySelectedType(record);
         if (qobject_cast<QPushButton *>(sender)) {
+            // A download is one job to the program's close: a stop starts no
+            // server after it.
+            QObject downloadJob;
+            bool stopAsked = false;
+            const JobRegistration registration(&downloadJob, [&stopAsked] { stopAsked = true; });
             co_await handleRecord(record, frame);
-            if (!self)
+            if (!self || stopAsked)
                 co_return;
             if (cbRestarIfDownloaded->isChecked())
                 co_await restartDlna(false);
@@ -60,6 +66,11 @@ QCoro::Task<> TMain_f::Button2Click()
     if (!m_engine || m_closed)
         co_return;
     BusyHold hold(this);
+    // The batch is one job to the program's close: a stop ends it before its
+    // next download, and the close waits for it.
+    QObject batchJob;
+    bool stopAsked = false;
+    const JobRegistration registration(&batchJob, [&stopAsked] { stopAsked = true; });
     try {
         setPanel(1, QStringLiteral("0"));
         setPanel(3, QStringLiteral("0"));
@@ -75,6 +86,8 @@ QCoro::Task<> TMain_f::Button2Click()
         }
         int handled = 0;
         for (TListRecord *record : std::as_const(marked)) {
+            if (stopAsked)
+                co_return;
             auto *frame = qobject_cast<TItemFrame_f *>(record->ParentAVObj.data());
             co_await handleRecord(record, frame);
             if (!self)
@@ -84,6 +97,8 @@ QCoro::Task<> TMain_f::Button2Click()
                                    + QStringLiteral(" element"));
             setPanel(3, QString::number(handled));
         }
+        if (stopAsked)
+            co_return;
         if (handled == 0)
             LogProcEvent(QStringLiteral("Please, mark one or more elements (with checkbox)"), kLogNotice);
         if (cbRestarIfDownloaded->isChecked())

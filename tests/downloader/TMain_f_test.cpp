@@ -4,6 +4,7 @@
 #include "support/FakeMediaPlayer.h"
 #include "DownloaderTestSupport.h"
 #include "common/Application.h"
+#include "common/JobRegistry.h"
 #include "core/WebServices.h"
 #include "downloader/TConversionTypes.h"
 #include "downloader/TItemFrame_f.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -134,6 +136,19 @@ TEST(TMain_f, ControlsAndTexts)
     EXPECT_EQ(frame.BtDownload->text(), "Download");
     EXPECT_EQ(frame.Image1->size(), QSize(142, 100));
     EXPECT_EQ(frame.LbTitle->textFormat(), Qt::PlainText);
+}
+
+TEST(TMain_f, AWholeItemFrameFitsTheWorkspaceAtTheWindowsSize)
+{
+    // The settings tabs keep their own height; the room left goes to the
+    // frames, so that one frame with its delete button shows whole.
+    Fixture f;
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->show();
+    w->layout()->activate();
+    EXPECT_EQ(w->size(), QSize(755, 442));
+    EXPECT_GE(w->ScrDetais->viewport()->height(), TItemFrame_f::kHeight);
 }
 
 TEST(TMain_f, CreationWithNothingStoredUsesTheModulesOwnFolder)
@@ -533,4 +548,80 @@ TEST(TMain_f, TheBatchHandlesTheMarkedRecordsPresentAtItsStart)
     EXPECT_EQ(w->panelText(1), "2");
     EXPECT_EQ(w->panelText(3), "2");
     EXPECT_EQ(f.dlna.starts.size(), 1); // once after the batch
+}
+
+TEST(TMain_f, TheProgramsCloseEndsABatchAndStartsNoFurtherDownload)
+{
+    Fixture f;
+    writeFakeYtDlp(f.prog);
+    f.prog.writeFile("ids.txt", "one\ntwo\nthree\n");
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 3);
+    w->CheckBox1->setChecked(true);
+    w->cbRestarIfDownloaded->setChecked(true);
+    f.dlna.starts.clear();
+    f.prog.writeFile("sleep-one", "5");
+    const int runsBefore = fakeRuns(f.prog).size();
+
+    QCoro::Task<> batch = w->Button2Click();
+    // The close path: every job is asked to stop, then awaited.
+    jobs().stopAll();
+    EXPECT_TRUE(QCoro::waitFor(jobs().waitIdle(10000)));
+    EXPECT_EQ(jobs().count(), 0);
+    EXPECT_EQ(w->busy(), 0); // the batch has ended with the stopped download
+    QCoro::waitFor(std::move(batch));
+    EXPECT_LE(fakeRuns(f.prog).size(), runsBefore + 1); // only the stopped one ran
+    EXPECT_TRUE(f.dlna.starts.isEmpty());              // no server started while closing
+}
+
+TEST(TMain_f, TheProgramsCloseEndsAListingBeforeItsNextRun)
+{
+    Fixture f;
+    writeFakeYtDlp(f.prog);
+    f.prog.writeFile("ids.txt", "one\ntwo\nthree\n");
+    f.prog.writeFile("sleep-one", "5");
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QCoro::Task<> listing = w->ButtonExecClick();
+    // Until the first metadata run has begun (the ids run and its own start).
+    auto started = [&]() -> QCoro::Task<bool> {
+        for (int i = 0; i < 500; ++i) {
+            QFile log(f.prog.file("args.log"));
+            if (log.open(QIODevice::ReadOnly) && log.readAll().count("----") >= 2)
+                co_return true;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        }
+        co_return false;
+    };
+    ASSERT_TRUE(QCoro::waitFor(started()));
+    jobs().stopAll();
+    EXPECT_TRUE(QCoro::waitFor(jobs().waitIdle(10000)));
+    EXPECT_EQ(w->busy(), 0); // the listing has ended
+    QCoro::waitFor(std::move(listing));
+    EXPECT_EQ(fakeRuns(f.prog).size(), 2); // no run for "two" or "three"
+    EXPECT_TRUE(w->frames().isEmpty());
+}
+
+TEST(TMain_f, TheProgramsCloseDuringOneDownloadStartsNoServer)
+{
+    Fixture f;
+    writeFakeYtDlp(f.prog);
+    f.prog.writeFile("ids.txt", "one\n");
+    f.store("EditDestDir", f.makeOutput());
+    auto w = f.make();
+    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QCoro::waitFor(w->ButtonExecClick());
+    ASSERT_EQ(w->frames().size(), 1);
+    w->cbRestarIfDownloaded->setChecked(true);
+    f.dlna.starts.clear();
+    f.prog.writeFile("sleep-one", "5");
+    QCoro::Task<> download = w->DownloadItem(w->frames().first()->BtDownload);
+    jobs().stopAll();
+    EXPECT_TRUE(QCoro::waitFor(jobs().waitIdle(10000)));
+    QCoro::waitFor(std::move(download));
+    EXPECT_TRUE(f.dlna.starts.isEmpty());
 }
