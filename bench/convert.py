@@ -11,7 +11,6 @@ Usage: bench/convert.py [build folder] [runs]
 """
 import json
 import os
-import resource
 import shutil
 import statistics
 import subprocess
@@ -19,15 +18,12 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 7
-DRIVER = os.path.join(BUILD, "bench", "bench_convert_driver")
+import benchlib
 
+BUILD = benchlib.build_folder()
+RUNS = benchlib.number_argument(2, 7)
+DRIVER = benchlib.driver(BUILD, "bench_convert_driver")
 
-def children_cpu():
-    r = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return r.ru_utime + r.ru_stime
 
 
 def main():
@@ -51,11 +47,11 @@ def main():
         rec = json.loads(p.stdout.strip().splitlines()[-1])
         program.append(rec)
 
-        before = children_cpu()
+        before = benchlib.children_cpu()
         start = time.perf_counter()
         subprocess.run([rec["program"]] + rec["args"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, check=True)
-        direct.append({"wall": time.perf_counter() - start, "cpu": children_cpu() - before})
+        direct.append({"wall": time.perf_counter() - start, "cpu": benchlib.children_cpu() - before})
 
     wall_p = statistics.median(r["wall"] for r in program)
     wall_d = statistics.median(r["wall"] for r in direct)

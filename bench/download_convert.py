@@ -21,10 +21,11 @@ import tempfile
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-DRIVER = os.path.join(BUILD, "bench", "bench_download_convert_driver")
+import benchlib
+
+BUILD = benchlib.build_folder()
+RUNS = benchlib.number_argument(2, 3)
+DRIVER = benchlib.driver(BUILD, "bench_download_convert_driver")
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):

@@ -12,10 +12,11 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-FRAMES = int(sys.argv[2]) if len(sys.argv) > 2 else 200
-DRIVER = os.path.join(BUILD, "bench", "bench_downloader_driver")
+import benchlib
+
+BUILD = benchlib.build_folder()
+FRAMES = benchlib.number_argument(2, 200)
+DRIVER = benchlib.driver(BUILD, "bench_downloader_driver")
 
 
 def main():

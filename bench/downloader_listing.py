@@ -21,11 +21,12 @@ import threading
 import time
 import urllib.request
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 1
-VIDEOS = int(sys.argv[3]) if len(sys.argv) > 3 else 20
-DRIVER = os.path.join(BUILD, "bench", "bench_downloader_driver")
+import benchlib
+
+BUILD = benchlib.build_folder()
+RUNS = benchlib.number_argument(2, 1)
+VIDEOS = benchlib.number_argument(3, 20)
+DRIVER = benchlib.driver(BUILD, "bench_downloader_driver")
 
 IDS_ARGS = ["--ignore-config", "-f", "best", "--no-warnings", "--ignore-errors", "--newline",
             "--get-id", "--simulate", "--skip-download", "--"]

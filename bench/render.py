@@ -13,7 +13,6 @@ Usage: bench/render.py [build folder] [runs]
 """
 import json
 import os
-import resource
 import shutil
 import statistics
 import subprocess
@@ -21,15 +20,12 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-DRIVER = os.path.join(BUILD, "bench", "bench_render_driver")
+import benchlib
 
+BUILD = benchlib.build_folder()
+RUNS = benchlib.number_argument(2, 5)
+DRIVER = benchlib.driver(BUILD, "bench_render_driver")
 
-def children_cpu():
-    r = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return r.ru_utime + r.ru_stime
 
 
 def main():
@@ -59,12 +55,12 @@ def main():
             if len(lists) != 6:
                 sys.exit(f"{name}: expected 6 ffmpeg runs, got {len(lists)}")
 
-            before = children_cpu()
+            before = benchlib.children_cpu()
             start = time.perf_counter()
             for r in lists:
                 subprocess.run([r["program"]] + r["args"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, check=True)
-            direct.append({"wall": time.perf_counter() - start, "cpu": children_cpu() - before})
+            direct.append({"wall": time.perf_counter() - start, "cpu": benchlib.children_cpu() - before})
             for r in lists[:-1]:
                 os.remove(r["args"][-1])
 

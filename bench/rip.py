@@ -15,7 +15,6 @@ Usage: bench/rip.py [build folder] [runs]
 """
 import json
 import os
-import resource
 import shutil
 import statistics
 import subprocess
@@ -23,15 +22,12 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-DRIVER = os.path.join(BUILD, "bench", "bench_rip_driver")
+import benchlib
 
+BUILD = benchlib.build_folder()
+RUNS = benchlib.number_argument(2, 3)
+DRIVER = benchlib.driver(BUILD, "bench_rip_driver")
 
-def children_cpu():
-    r = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return r.ru_utime + r.ru_stime
 
 
 def make_image(work):
@@ -73,11 +69,11 @@ def main():
 
         args = list(rec["args"])
         args[-1] = os.path.join(outdir, "direct1.avi")
-        before = children_cpu()
+        before = benchlib.children_cpu()
         start = time.perf_counter()
         subprocess.run([rec["program"]] + args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, check=True)
-        direct.append({"wall": time.perf_counter() - start, "cpu": children_cpu() - before})
+        direct.append({"wall": time.perf_counter() - start, "cpu": benchlib.children_cpu() - before})
 
     wall_p = statistics.median(r["title1_wall"] for r in program)
     wall_d = statistics.median(r["wall"] for r in direct)
