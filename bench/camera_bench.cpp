@@ -6,9 +6,8 @@
 #include "common/Application.h"
 #include "common/DialogService.h"
 #include "common/RadioGroup.h"
-#include "core/MainHost.h"
-#include "core/SettingsStore.h"
 #include "platform/Paths.h"
+#include "support/FakeHost.h"
 #include "tools/TFormCamF.h"
 
 #include <QCoreApplication>
@@ -22,28 +21,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-class BenchHost : public MainHost
-{
-public:
-    explicit BenchHost(const QString &dir) : m_dir(dir), m_settings(dir) {}
-    void AddFileToList(const QString &) override {}
-    void appendUsage(const TUsageStat &) override {}
-    QString ReadSetting(const QString &key) const override { return m_settings.ReadSetting(key); }
-    void WriteSetting(const QString &key, const QString &value) override { m_settings.WriteSetting(key, value); }
-    QString LangText(const QString &) const override { return QStringLiteral("0"); }
-    QString langCode() const override { return QStringLiteral("ENG"); }
-    QString programDir() const override { return m_dir; }
-    int startCounter() const override { return 0; }
-    QWidget *mainWindow() override { return &m_window; }
-    QString currentStyle() const override { return {}; }
-    void applyStyle(const QString &) override {}
-
-private:
-    QString m_dir;
-    SettingsStore m_settings;
-    QWidget m_window;
-};
 
 double cpuSeconds()
 {
@@ -77,7 +54,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir programDir;
     Paths::setProgramDir(programDir.path());
-    BenchHost host(Paths::withSlash(programDir.path()));
+    FakeHost host(Paths::withSlash(programDir.path()));
     host.WriteSetting(QStringLiteral("EditCamDir->Text"), folder);
     host.WriteSetting(QStringLiteral("EditMaxVbr->Text"), QStringLiteral("2400"));
     TFormCamF camera(host);

@@ -5,12 +5,12 @@
 // Usage: bench_render_driver <clip> <program folder> <output folder> <0 DivX | 1 MPEG>
 #include "common/Application.h"
 #include "common/ProcessJob.h"
-#include "core/MainHost.h"
 #include "common/RadioGroup.h"
 #include "editor/EditorJobs.h"
 #include "editor/TFormEditorSetupF.h"
 #include "editor/TFormVideoEditorF.h"
 #include "platform/Paths.h"
+#include "support/FakeHost.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -34,27 +34,6 @@ double cpu(int who)
     getrusage(who, &r);
     return seconds(r.ru_utime) + seconds(r.ru_stime);
 }
-
-class BenchHost : public MainHost
-{
-public:
-    explicit BenchHost(QString dir) : m_dir(std::move(dir)) {}
-    QStringList added;
-    void AddFileToList(const QString &path) override { added << path; }
-    void appendUsage(const TUsageStat &) override {}
-    QString ReadSetting(const QString &) const override { return {}; }
-    void WriteSetting(const QString &, const QString &) override {}
-    QString LangText(const QString &) const override { return QStringLiteral("0"); }
-    QString langCode() const override { return QStringLiteral("ENG"); }
-    QString programDir() const override { return m_dir; }
-    int startCounter() const override { return 0; }
-    QWidget *mainWindow() override { return nullptr; }
-    QString currentStyle() const override { return {}; }
-    void applyStyle(const QString &) override {}
-
-private:
-    QString m_dir;
-};
 
 // The real job, noting what it was asked to run.
 class RecordingJob : public ProcessJob
@@ -83,7 +62,7 @@ int main(int argc, char **argv)
         return 2;
     }
     Paths::setProgramDir(cli[2]);
-    BenchHost host(Paths::withSlash(cli[2]));
+    FakeHost host(Paths::withSlash(cli[2]));
     TFormEditorSetupF setup(host);
     TFormVideoEditorF editor(host);
     editor.setEditorSetup(&setup);

@@ -6,10 +6,8 @@
 // Usage: bench_rip_driver <image or disc folder> <program folder> <output folder>
 #include "common/Application.h"
 #include "common/DialogService.h"
-#include "core/LangStore.h"
-#include "core/MainHost.h"
-#include "core/SettingsStore.h"
 #include "platform/Paths.h"
+#include "support/FakeHost.h"
 #include "tools/TFrmFileOrDevice_f.h"
 
 #include <QCheckBox>
@@ -34,29 +32,6 @@ double cpu(int who)
     getrusage(who, &r);
     return seconds(r.ru_utime) + seconds(r.ru_stime);
 }
-
-// The main window's part: the stores, and nothing handed over.
-class BenchHost : public MainHost
-{
-public:
-    explicit BenchHost(const QString &dir) : m_dir(dir), m_settings(dir), m_lang(dir) {}
-    void AddFileToList(const QString &) override {}
-    void appendUsage(const TUsageStat &) override {}
-    QString ReadSetting(const QString &key) const override { return m_settings.ReadSetting(key); }
-    void WriteSetting(const QString &key, const QString &value) override { m_settings.WriteSetting(key, value); }
-    QString LangText(const QString &key) const override { return m_lang.LangText(QStringLiteral("ENG"), key); }
-    QString langCode() const override { return QStringLiteral("ENG"); }
-    QString programDir() const override { return m_dir; }
-    int startCounter() const override { return 0; }
-    QWidget *mainWindow() override { return nullptr; }
-    QString currentStyle() const override { return QString(); }
-    void applyStyle(const QString &) override {}
-
-private:
-    QString m_dir;
-    SettingsStore m_settings;
-    LangStore m_lang;
-};
 
 // Boxes answered without a screen: the prefix box is cancelled (prefix "tmp").
 class QuietDialogs : public DialogService
@@ -123,7 +98,7 @@ int main(int argc, char **argv)
     Paths::setProgramDir(cli[2]);
     QuietDialogs dialogs;
     DialogService::install(&dialogs);
-    BenchHost host(Paths::withSlash(cli[2]));
+    FakeHost host(Paths::withSlash(cli[2]));
     TFrmFileOrDevice_f window(host);
     window.LbIsoPath->setText(cli[1]);
     window.lbDvdpath->clear();
