@@ -1,6 +1,10 @@
 #include "tools/CameraWidgets.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,4 +71,22 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
             return true; // discarded
     }
     return QObject::eventFilter(watched, event);
+}
+
+AddressGroup makeAddressGroup(const QString &title, const QString &side, const QString &groupName,
+                              const QString &ipName, const QString &portName, QWidget *parent)
+{
+    AddressGroup g;
+    g.box = new QGroupBox(title, parent);
+    g.box->setObjectName(groupName);
+    auto *row = new QHBoxLayout(g.box);
+    g.ip = new QLineEdit(g.box);
+    g.ip->setObjectName(ipName);
+    g.port = new QLineEdit(g.box);
+    g.port->setObjectName(portName);
+    row->addWidget(new QLabel(side + QStringLiteral(" ip address:"), g.box));
+    row->addWidget(g.ip);
+    row->addWidget(new QLabel(side + QStringLiteral(" port:"), g.box));
+    row->addWidget(g.port);
+    return g;
 }

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+class QGroupBox;
+class QLineEdit;
 class QToolButton;
 
 // A titled panel that folds up to its title bar; the camera and the cable
@@ -45,3 +47,14 @@ public:
 private:
     std::function<bool(QChar)> m_keep;
 };
+
+// The group of an RTP address: "<side> ip address:" and "<side> port:" with
+// their edits, named by the caller.
+struct AddressGroup
+{
+    QGroupBox *box = nullptr;
+    QLineEdit *ip = nullptr;
+    QLineEdit *port = nullptr;
+};
+AddressGroup makeAddressGroup(const QString &title, const QString &side, const QString &groupName,
+                              const QString &ipName, const QString &portName, QWidget *parent);

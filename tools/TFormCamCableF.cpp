@@ -55,17 +55,12 @@ void TFormCamCableF::buildWindow()
     inside->setContentsMargins(2, 2, 2, 2);
     inside->addWidget(eszkozp1);
     auto *settings = new QVBoxLayout(eszkozp1);
-    GroupBoxIncoming = new QGroupBox(QStringLiteral("Incoming Rtp Network Stream"), eszkozp1);
-    GroupBoxIncoming->setObjectName(QStringLiteral("GroupBoxIncoming"));
-    auto *rtp = new QHBoxLayout(GroupBoxIncoming);
-    EditLocalIp = new QLineEdit(GroupBoxIncoming);
-    EditLocalIp->setObjectName(QStringLiteral("EditLocalIp"));
-    EditLocalPort = new QLineEdit(GroupBoxIncoming);
-    EditLocalPort->setObjectName(QStringLiteral("EditLocalPort"));
-    rtp->addWidget(new QLabel(QStringLiteral("Local ip address:"), GroupBoxIncoming));
-    rtp->addWidget(EditLocalIp);
-    rtp->addWidget(new QLabel(QStringLiteral("Local port:"), GroupBoxIncoming));
-    rtp->addWidget(EditLocalPort);
+    const AddressGroup local = makeAddressGroup(QStringLiteral("Incoming Rtp Network Stream"), QStringLiteral("Local"),
+                                                QStringLiteral("GroupBoxIncoming"), QStringLiteral("EditLocalIp"),
+                                                QStringLiteral("EditLocalPort"), eszkozp1);
+    GroupBoxIncoming = local.box;
+    EditLocalIp = local.ip;
+    EditLocalPort = local.port;
     settings->addWidget(GroupBoxIncoming);
     CheckBoxDebug = new QCheckBox(QStringLiteral("Error consol on"), eszkozp1);
     CheckBoxDebug->setObjectName(QStringLiteral("CheckBoxDebug"));

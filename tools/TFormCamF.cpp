@@ -155,17 +155,12 @@ void TFormCamF::buildWindow()
     CheckBoxDebug->setObjectName(QStringLiteral("CheckBoxDebug"));
     grid->addWidget(CheckBoxDebug, 7, 0, 1, 5);
 
-    GroupBoxRtp = new QGroupBox(QStringLiteral("Rtp Network Stream"), box);
-    GroupBoxRtp->setObjectName(QStringLiteral("GroupBoxRtp"));
-    auto *rtp = new QHBoxLayout(GroupBoxRtp);
-    EditRemoteIp = new QLineEdit(GroupBoxRtp);
-    EditRemoteIp->setObjectName(QStringLiteral("EditRemoteIp"));
-    EditRemotePort = new QLineEdit(GroupBoxRtp);
-    EditRemotePort->setObjectName(QStringLiteral("EditRemotePort"));
-    rtp->addWidget(new QLabel(QStringLiteral("Remote ip address:"), GroupBoxRtp));
-    rtp->addWidget(EditRemoteIp);
-    rtp->addWidget(new QLabel(QStringLiteral("Remote port:"), GroupBoxRtp));
-    rtp->addWidget(EditRemotePort);
+    const AddressGroup remote = makeAddressGroup(QStringLiteral("Rtp Network Stream"), QStringLiteral("Remote"),
+                                                 QStringLiteral("GroupBoxRtp"), QStringLiteral("EditRemoteIp"),
+                                                 QStringLiteral("EditRemotePort"), box);
+    GroupBoxRtp = remote.box;
+    EditRemoteIp = remote.ip;
+    EditRemotePort = remote.port;
     grid->addWidget(GroupBoxRtp, 8, 0, 1, 5);
 
     auto *bar = new QToolBar(this);
