@@ -91,17 +91,6 @@ QStringList stillFrameArguments(const QString &videoPath, int second, const QStr
                                  {QStringLiteral("<picture_file>"), {picturePath}}});
 }
 
-QString temporaryOutputPath(const QString &outputPath)
-{
-    // Beside the output, so that putting it in place is a rename on the same
-    // file system; the extension stays last, since it chooses the format.
-    const QFileInfo out(outputPath);
-    const QString suffix = out.suffix();
-    const QString stem = suffix.isEmpty() ? out.fileName() : out.completeBaseName();
-    return out.absolutePath() + QStringLiteral("/.") + stem + QStringLiteral(".converting")
-           + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
-}
-
 bool logoFitsOutputSize(const QString &sizeText, const QSize &logoSize)
 {
     const QStringList parts = sizeText.split(u'x');

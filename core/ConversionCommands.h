@@ -1,4 +1,6 @@
 #pragma once
+#include "common/OutputFiles.h" // temporaryOutputPath: where the encoder writes first
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -53,11 +55,6 @@ QString stillFramePath(const QString &outputPath);
 QStringList stillFrameArguments(const QString &outputPath, int second);
 // The still frame of `videoPath` written to `picturePath`.
 QStringList stillFrameArguments(const QString &videoPath, int second, const QString &picturePath);
-
-// Where the encoder writes before its output is put in place: a hidden name
-// beside `outputPath` that keeps its extension ("/v/a.aviTo.mp4" gives
-// "/v/.a.aviTo.converting.mp4").
-QString temporaryOutputPath(const QString &outputPath);
 
 // The folder inside the program folder that holds the copies of the chosen
 // logos ("logos/", with a trailing '/'). A logo is copied there under its own

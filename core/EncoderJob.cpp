@@ -1,5 +1,7 @@
 #include "core/EncoderJob.h"
 
+#include "common/OutputFiles.h"
+#include "common/OutputTail.h"
 #include "platform/ToolLookup.h"
 
 #include <QFile>
@@ -34,8 +36,9 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
                                         QString temporary)
 {
     EncoderRun run;
+    const QString tool = m_toolName;
     if (m_job) {
-        run.failure = QStringLiteral("ffmpeg could not be started: another run is under way.");
+        run.failure = QStringLiteral("%1 could not be started: another run is under way.").arg(tool);
         co_return run;
     }
     QPointer<EncoderJob> self(this);
@@ -44,24 +47,48 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
     if (staged)
         QFile::remove(temporary); // a leftover of an earlier run is no output of this one
 
-    ProcessJob *job = m_factory ? m_factory(this) : new ProcessJob(999, this);
-    job->setChunkHandler(m_onChunk);
+    ProcessJob *job = m_factory ? m_factory(this) : new ProcessJob(m_readSize, this);
+    // Watch the output for a write failure (a marker may be split between two
+    // chunks, so the end of the previous one is searched again) and keep its
+    // tail for the failure line; then hand the chunk on.
+    OutputTail tail;
+    QString carry;
+    bool writeFailed = false;
+    const qsizetype keep = writeFailureMarkerLength();
+    ProcessJob::ChunkHandler onChunk = m_onChunk;
+    ProcessJob::ChunkHandler watch = [&tail, &carry, &writeFailed, keep, onChunk](const QString &chunk) {
+        tail.append(chunk);
+        if (!writeFailed) {
+            carry += chunk;
+            writeFailed = reportsWriteFailure(carry);
+            carry = carry.right(keep);
+        }
+        if (onChunk)
+            onChunk(chunk);
+    };
+    job->setChunkHandler(watch);
     m_job = job;
     const ProcessOutcome end = co_await job->run(program, args);
-    if (!self)
-        co_return run; // the owner went during the run; its job went with it
+    if (!self) {
+        if (staged) // the owner went during the run; its job went with it
+            QFile::remove(temporary);
+        co_return run;
+    }
     m_job = nullptr;
     job->deleteLater();
 
     run.started = end.started;
     run.stopped = end.stopRequested;
-    run.succeeded = end.succeeded();
+    run.succeeded = end.succeeded() && !writeFailed;
+    run.tail = tail.text();
     if (!end.started)
-        run.failure = QStringLiteral("ffmpeg could not be started: %1").arg(end.errorString);
+        run.failure = QStringLiteral("%1 could not be started: %2").arg(tool, end.errorString);
     else if (end.crashed)
-        run.failure = QStringLiteral("ffmpeg ended abnormally.");
+        run.failure = QStringLiteral("%1 ended abnormally.").arg(tool);
     else if (end.exitCode != 0)
-        run.failure = QStringLiteral("ffmpeg ended with an error (exit code %1).").arg(end.exitCode);
+        run.failure = QStringLiteral("%1 ended with an error (exit code %2).").arg(tool).arg(end.exitCode);
+    else if (writeFailed)
+        run.failure = QStringLiteral("%1 could not write its output (the disk may be full).").arg(tool);
 
     if (staged) {
         const QFileInfo made(temporary);
@@ -77,7 +104,7 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
         } else {
             if (run.succeeded) {
                 run.succeeded = false;
-                run.failure = QStringLiteral("ffmpeg made no output file.");
+                run.failure = QStringLiteral("%1 made no output file.").arg(tool);
             }
             if (!m_keepTemporary)
                 discardTemporary();

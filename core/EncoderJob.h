@@ -16,17 +16,21 @@ struct EncoderRun
                             // output to put in place, a non-empty file that is now there)
     bool stopped = false;   // ended by stop()
     QString failure;        // the log line for a run that did not succeed
+    QString tail;           // the run's last output (a few KiB), to show why it failed
 };
 
-// One encoder (ffmpeg) run as an awaitable job. The conversion pass, the
-// editor's render, the rip and the downloader use it. The child is made by
-// a replaceable factory, so tests act out the encoder.
+// One run of a tool that makes a result file (ffmpeg, mencoder) as an
+// awaitable job: the staged output run. The child is made by a replaceable
+// factory, so tests act out the tool.
 //
-// With an output to put in place, the encoder writes `temporary` (its
-// arguments name that file) and the file is renamed over `output` only when
-// the encoder exited 0 and wrote a non-empty file; a failed or stopped run
-// removes the temporary file, and an earlier file of the output's name stays
-// as it was.
+// With an output to put in place, the tool writes `temporary` (its
+// arguments name that file; temporaryOutputPath() gives the usual hidden
+// name beside the output) and the file is renamed over `output` only when
+// the tool exited 0, wrote a non-empty file and its output reports no write
+// failure (a full disk while closing the file still exits 0); a failed or
+// stopped run removes the temporary file, and an earlier file of the
+// output's name stays as it was. Callers that make names up pass an
+// unusedFileName() as the output, so nothing earlier is replaced.
 class EncoderJob : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,10 @@ public:
     explicit EncoderJob(Factory factory = {}, QObject *parent = nullptr);
 
     void setChunkHandler(ProcessJob::ChunkHandler handler) { m_onChunk = std::move(handler); }
+    // The tool's name in failure lines ("ffmpeg" unless set).
+    void setToolName(const QString &name) { m_toolName = name; }
+    // The read size of the child's output (999 bytes unless set).
+    void setReadSize(int bytes) { m_readSize = bytes; }
     // Keeps the temporary file of a failed or stopped run (the caller takes
     // something from it, then calls discardTemporary()).
     void setKeepTemporaryOnFailure(bool keep) { m_keepTemporary = keep; }
@@ -55,4 +63,6 @@ private:
     QPointer<ProcessJob> m_job; // only while a run is under way
     QString m_temporary;
     bool m_keepTemporary = false;
+    QString m_toolName = QStringLiteral("ffmpeg");
+    int m_readSize = 999;
 };

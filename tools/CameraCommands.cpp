@@ -97,17 +97,6 @@ QString baseName(const QString &folder, const QDateTime &now, const QLocale &loc
            + QLatin1Char('-') + longTime;
 }
 
-QString freeBaseName(const QString &base, const QString &extension)
-{
-    if (!QFileInfo::exists(base + extension))
-        return base;
-    for (int n = 2;; ++n) {
-        const QString candidate = base + QLatin1Char('-') + QString::number(n);
-        if (!QFileInfo::exists(candidate + extension))
-            return candidate;
-    }
-}
-
 bool isBitrate(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/MediaPlayer.h"
+#include "common/OutputFiles.h" // freeBaseName: a second start within one second keeps the first file
 
 #include <QDateTime>
 #include <QLocale>
@@ -43,9 +44,6 @@ QString recordingExtension(int mode);
 // folder "/" yyyy-MM-dd-HH-mm-ss "-" the locale's long time. Characters that
 // cannot stand in a file name or a chain value (":" / , { } ' ") become "-".
 QString baseName(const QString &folder, const QDateTime &now, const QLocale &locale = QLocale::system());
-// `base` itself when base+extension is free, else base "-2" (then "-3" ...),
-// so a second start within one second does not overwrite the first file.
-QString freeBaseName(const QString &base, const QString &extension);
 
 // Checks of text that goes into a chain or a location. Typing is filtered,
 // pasting is not, so each is checked before a pipeline is built.

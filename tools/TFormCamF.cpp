@@ -424,7 +424,7 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         m_host.appendUsage(usage);
 
         const QString extension = CameraCommands::recordingExtension(mode);
-        const QString base = CameraCommands::freeBaseName(
+        const QString base = freeBaseName(
             CameraCommands::baseName(EditCamDir->text(), clock()), extension);
         const QString network =
             CameraCommands::networkPart(StreamRequested, EditRemoteIp->text(), EditRemotePort->text());

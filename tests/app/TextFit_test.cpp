@@ -3,6 +3,7 @@
 #include "app/Styles.h"
 #include "app/TFrmVelantrix_f.h"
 #include "support/TestSupport.h"
+#include "support/TextFitChecks.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,36 +20,6 @@
 #include <QToolButton>
 
 namespace {
-
-// The widest row of a list, in the list's font.
-QString widestRow(const QComboBox *c)
-{
-    QString widest;
-    int most = -1;
-    for (int row = 0; row < c->count(); ++row) {
-        const int w = c->fontMetrics().horizontalAdvance(c->itemText(row));
-        if (w > most) {
-            most = w;
-            widest = c->itemText(row);
-        }
-    }
-    return widest;
-}
-
-// The room a closed list has for the text of its row.
-int textRoom(const QComboBox *c)
-{
-    QStyleOptionComboBox opt;
-    opt.initFrom(c);
-    opt.editable = c->isEditable();
-    opt.frame = c->hasFrame();
-    opt.iconSize = c->iconSize();
-    opt.currentText = c->currentText();
-    opt.currentIcon = c->itemIcon(c->currentIndex());
-    opt.subControls = QStyle::SC_All;
-    // the label is drawn one pixel in from each side of the edit field
-    return c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width() - 2;
-}
 
 // Each language in each look (the looks differ in paddings and frames).
 class TextFit : public ::testing::TestWithParam<std::tuple<const char *, const char *>>
@@ -125,14 +96,7 @@ TEST_P(TextFit, GroupTitlesShowWhole)
     for (QGroupBox *g : w->PageControl1->widget(page)->findChildren<QGroupBox *>()) {
         if (g->title().isEmpty())
             continue;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(g);
-        opt.text = g->title();
-        opt.textAlignment = g->alignment();
-        opt.lineWidth = 1;
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-        EXPECT_LE(label.right(), g->width() - 1) << g->objectName().toStdString() << ": " << g->title().toStdString();
+        EXPECT_TRUE(groupTitleFits(g)) << g->objectName().toStdString() << ": " << g->title().toStdString();
     }
     }
 }

@@ -12,6 +12,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
 
 TempProgramDir::TempProgramDir(bool withShippedFiles)
 {
@@ -84,4 +86,38 @@ void settleJobs(int ms)
     clock.start();
     while (jobs().count() > 0 && clock.elapsed() < ms)
         QCoro::waitFor(jobs().waitIdle(int(ms - clock.elapsed())));
+}
+
+int rerunInPrivateMount(const QString &dir, const QString &mountOptions, const QString &testName,
+                        QString *output, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZVC_PRIVATE_MOUNT"), dir);
+    p.setProcessEnvironment(env);
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o \"$1\" tmpfs \"$2\" && exec \"$3\" --gtest_filter=\"$4\"");
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+             QStringLiteral("sh"), mountOptions, dir, QCoreApplication::applicationFilePath(),
+             testName});
+    if (!p.waitForStarted(10000))
+        return -1;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+    const QString text = QString::fromUtf8(p.readAll());
+    if (output)
+        *output = text;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        std::fprintf(stderr, "%s\n", qPrintable(text)); // the inner run's failures
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString privateMountDir()
+{
+    return qEnvironmentVariable("ZVC_PRIVATE_MOUNT");
 }

@@ -48,3 +48,17 @@ void pumpEvents(int ms);
 // Awaits the end of every running job (web requests, passes, waits), also
 // of those that one job's end starts; gives up after `ms`.
 void settleJobs(int ms = 30000);
+
+// Small or read-only disks without privileges: the test `testName` (as
+// "Suite.Name") of this test program runs again in a private mount namespace
+// (`unshare -rm`) where `dir` is a fresh tmpfs mounted with `mountOptions`
+// ("size=64k" for a disk that fills, "ro" for a read-only one). In that run
+// privateMountDir() returns `dir`; there the test does its work, and here it
+// checks the run's exit code (0 when every assertion held) and its output.
+//
+//     if (!privateMountDir().isEmpty()) { ...the work on the small disk...; return; }
+//     QTemporaryDir dir;
+//     EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=64k", "Suite.Name"), 0);
+int rerunInPrivateMount(const QString &dir, const QString &mountOptions, const QString &testName,
+                        QString *output = nullptr, int timeoutMs = 120000);
+QString privateMountDir();

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+
+// Names of the files a tool run makes.
+
+// The hidden name a tool writes before its result is put in place: beside
+// the result (so putting it there is a rename on one file system), with the
+// result's extension last, since tools choose the format by it.
+QString temporaryOutputPath(const QString &outputPath);
+
+// `base` when no file `base` + `extension` exists, else the first free of
+// `base` + "-2", "-3", ...
+QString freeBaseName(const QString &base, const QString &extension);
+
+// `path` when no such file exists, else the first free of "<name>-2.<ext>",
+// "<name>-3.<ext>", ... in the same folder. Runs whose names the program
+// makes up use it, so they never replace an earlier file.
+QString unusedFileName(const QString &path);
+
+// Whether a tool's output says that writing its result failed: ffmpeg and
+// mencoder exit 0 when the disk fills while they close the file.
+bool reportsWriteFailure(QStringView output);
+// The longest text reportsWriteFailure() looks for, so callers that see
+// output in chunks can keep that much of the previous chunk.
+qsizetype writeFailureMarkerLength();

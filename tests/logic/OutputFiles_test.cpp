@@ -1,0 +1,144 @@
+#include "common/OutputFiles.h"
+#include "common/OutputTail.h"
+#include "common/SafeFileWrite.h"
+#include "core/EncoderJob.h"
+#include "support/LogicSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(SafeFileWrite, WritesAndReplacesKeepingTheMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("velantrix.ini");
+    EXPECT_EQ(writeFileSafely(path, "first"), QString());
+    EXPECT_EQ(bytes(path), QByteArray("first"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    EXPECT_EQ(writeFileSafely(path, "second, longer"), QString());
+    EXPECT_EQ(bytes(path), QByteArray("second, longer"));
+    const QFile::Permissions kept = QFile::permissions(path);
+    EXPECT_TRUE(kept.testFlag(QFile::ReadOther));
+    EXPECT_FALSE(kept.testFlag(QFile::ReadGroup));
+    EXPECT_EQ(entries(dir.path()), QStringList{"velantrix.ini"}); // no temporary left
+    QDir(dir.path()).mkdir("folder");
+    EXPECT_FALSE(writeFileSafely(dir.filePath("folder"), "x").isEmpty());
+    EXPECT_FALSE(writeFileSafely(dir.filePath("missing/a.ini"), "x").isEmpty());
+}
+
+// A disk that fills during the write: the earlier file stays byte for byte,
+// the reason comes back and no temporary file is left.
+TEST(SafeFileWrite, AFullDiskKeepsTheEarlierFile)
+{
+    if (!privateMountDir().isEmpty()) {
+        const QString path = privateMountDir() + "/velantrix.ini";
+        const QByteArray earlier(20 * 1024, 'e');
+        writeBytes(path, earlier);
+        const QString reason = writeFileSafely(path, QByteArray(100 * 1024, 'n'));
+        EXPECT_TRUE(reason.contains("No space left on device")) << reason.toStdString();
+        EXPECT_EQ(bytes(path), earlier);
+        EXPECT_EQ(entries(privateMountDir()), QStringList{"velantrix.ini"});
+        return;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=64k", "SafeFileWrite.AFullDiskKeepsTheEarlierFile"), 0);
+}
+
+TEST(OutputFiles, NamesOfStagedAndUnusedFiles)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(temporaryOutputPath(dir.filePath("a.aviTo.mp4")), dir.filePath(".a.aviTo.converting.mp4"));
+    EXPECT_EQ(temporaryOutputPath(dir.filePath("noext")), dir.filePath(".noext.converting"));
+    const QString render = dir.filePath("VideoEdition_1.avi");
+    EXPECT_EQ(unusedFileName(render), render);
+    writeBytes(render, "x");
+    EXPECT_EQ(unusedFileName(render), dir.filePath("VideoEdition_1-2.avi"));
+    writeBytes(dir.filePath("VideoEdition_1-2.avi"), "x");
+    EXPECT_EQ(unusedFileName(render), dir.filePath("VideoEdition_1-3.avi"));
+    writeBytes(dir.filePath("plain"), "x");
+    EXPECT_EQ(unusedFileName(dir.filePath("plain")), dir.filePath("plain-2"));
+}
+
+TEST(OutputFiles, WriteFailuresInToolOutput)
+{
+    struct Case
+    {
+        const char *text;
+        bool failure;
+    };
+    const Case cases[] = {
+        {"[out#0/avi] Error closing file out.avi: No space left on device", true},
+        {"av_interleaved_write_frame(): No space left on device", true},
+        {"Error writing trailer of out.mp4: Read-only file system", true},
+        {"frame=  100 fps=0.0 q=-1.0 Lsize=  300kB time=00:00:04.00", false},
+        {"Writing header...\nVideo stream: 1200.000 kbit/s", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(reportsWriteFailure(QString::fromUtf8(c.text)), c.failure) << c.text;
+}
+
+TEST(OutputTail, KeepsTheLatestLinesAndCapsWhatIsParsed)
+{
+    OutputTail tail(100);
+    for (int i = 0; i < 10000; ++i)
+        tail.append(QStringLiteral("line %1\n").arg(i));
+    const QString kept = tail.text();
+    EXPECT_LE(kept.size(), 100);
+    EXPECT_TRUE(kept.endsWith("line 9999\n"));
+    EXPECT_TRUE(kept.startsWith("line ")); // a whole line first
+
+    CappedText parsed(10);
+    parsed.append(u"12345");
+    parsed.append(u"67890");
+    EXPECT_FALSE(parsed.overflowed());
+    parsed.append(u"x");
+    EXPECT_TRUE(parsed.overflowed());
+    EXPECT_EQ(parsed.text(), "1234567890");
+}
+
+// A tool that exits 0 but says it could not write its file (ffmpeg on a disk
+// that fills while it closes the file) has made nothing: the earlier output
+// stays, the temporary file goes and the failure names the tool; the tail
+// keeps the reason, also when the marker was split between two chunks.
+TEST(EncoderJob, AWriteFailureWithExitZeroIsAFailure)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath("r1.avi");
+    const QString temporary = temporaryOutputPath(output);
+    writeBytes(output, "earlier");
+    const QString script = dir.filePath("mencoder");
+    writeBytes(script, "#!/bin/sh\nprintf partial > \"$1\"\nprintf 'muxer: No spa'\n"
+                       "sleep 0.2\nprintf 'ce left on device\\n'\nexit 0\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EncoderJob job;
+    job.setToolName("mencoder");
+    const EncoderRun run = QCoro::waitFor(job.run(script, {temporary}, output, temporary));
+    EXPECT_TRUE(run.started);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_TRUE(run.failure.startsWith("mencoder could not write its output")) << run.failure.toStdString();
+    EXPECT_TRUE(run.tail.contains("No space left on device")) << run.tail.toStdString();
+    EXPECT_EQ(bytes(output), QByteArray("earlier"));
+    EXPECT_FALSE(QFile::exists(temporary));
+}
