@@ -172,6 +172,7 @@ TEST_P(TextFit, DownloaderFramesShowTheirTextsWhole)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(d.size(), QSize(755, 442));
 
+        EXPECT_EQ(textsCutShort(&d).join("; "), "");
         // Two whole frames in the workspace.
         const QRect view = d.ScrDetais->viewport()->rect();
         for (TItemFrame_f *frame : d.frames().mid(0, 2)) {
@@ -185,7 +186,7 @@ TEST_P(TextFit, DownloaderFramesShowTheirTextsWhole)
             SCOPED_TRACE(frame->objectName().toStdString());
             for (const QString &status : statuses) {
                 frame->FrameStatus->setText(status);
-                EXPECT_EQ(textsCutShort(frame), QStringList()) << status.toStdString();
+                EXPECT_EQ(textsCutShort(frame).join("; "), "") << status.toStdString();
             }
             // The title: each line within the label, no more lines than fit,
             // and the whole title in the tooltip.
@@ -204,6 +205,13 @@ TEST_P(TextFit, DownloaderFramesShowTheirTextsWhole)
         EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
         shown.replace('\n', ' ').chop(1);
         EXPECT_TRUE(wideTitle.startsWith(shown.trimmed())) << shown.toStdString();
+        // The other settings pages show their texts whole too.
+        for (int page = 1; page < d.PageControlSetup->count(); ++page) {
+            d.PageControlSetup->setCurrentIndex(page);
+            QCoreApplication::sendPostedEvents();
+            d.layout()->activate();
+            EXPECT_EQ(textsCutShort(&d).join("; "), "") << page;
+        }
         d.close();
         settleJobs();
     }
