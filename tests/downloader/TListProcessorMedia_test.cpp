@@ -122,6 +122,12 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QJsonArray streams(const QString &ffprobe, const QString &file)
 {
     const QString json = runTool(ffprobe, {"-v", "error", "-show_entries",
@@ -247,17 +253,10 @@ TEST(TListProcessorMedia, RepackagingThatFailsKeepsTheDownload)
                      "mov_text", download},
             &code);
     ASSERT_EQ(code, 0);
-    const QByteArray original = [&] {
-        QFile f(download);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray original = fileBytes(download);
     // An old output from an earlier run must not pass for this one's.
     const QString output = b.out() + "AudioVideo/clip-abc.mp4_new.avi";
-    QFile old(output);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(writeBytes(output, "old"));
 
     b.download();
     b.convert("50");
@@ -315,10 +314,7 @@ TEST(TListProcessorMedia, AStoppedConversionLeavesNothingOfItself)
     const QString download = b.out() + "AudioVideo/clip-abc.mp4";
     ASSERT_TRUE(makeClip(download, 30, "640x360"));
     const QString output = b.out() + "AudioVideo/clip-abc.mp4_new.avi";
-    QFile old(output);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(writeBytes(output, "old"));
     b.download();
     b.record.ConversionType = b.type("60");
     QCoro::Task<bool> run = b.engine.ConvertMediaFile(&b.record, nullptr);

@@ -474,59 +474,33 @@ TEST(TMain_fYtDlp, ListingMakesFramesThatDownloadAndConvert)
     EXPECT_TRUE(QFileInfo(out + "/Audio/Clip abc [abc].mp4.mp3").isFile());
     EXPECT_EQ(converted, QStringList({download}));
     EXPECT_FALSE(frame("n0")->ListRecord()->DownlodItem); // the button does not mark it
-}
 
-// The AVI types replace the download by their conversion: the list gets the
-// conversion, by the frame's own button and by the batch alike.
-TEST(TMain_fYtDlp, TheAviTypesHandTheirConversionToTheList)
-{
-    REQUIRE_TOOL(ytdlp, "yt-dlp");
-    REQUIRE_TOOL(ffmpeg, "ffmpeg");
-    Fixture f;
-    TestHttpServer server;
-    const QString clip = f.prog.file("clip.mp4");
-    ASSERT_TRUE(makeClip(clip, 1));
-    QFile clipFile(clip);
-    ASSERT_TRUE(clipFile.open(QIODevice::ReadOnly));
-    const QByteArray bytes = clipFile.readAll();
-    for (const char *id : {"abc", "def"}) {
-        server.set(QByteArray("/media/") + id + ".mp4", bytes);
-        addPage(server, {id, QString("Clip ") + id, ""});
-    }
-    addFeed(server, "/feed.rss", {"abc", "def"});
-    const QString out = f.makeOutput();
-    f.store("EditDestDir", out);
-    auto w = f.make();
-    ASSERT_NE(w->ListProcessor(), nullptr);
-    w->ListProcessor()->WatchAddressPrefix = server.base() + "/v/";
-    QStringList converted;
-    QObject::connect(w.get(), &TMain_f::OnConverted, [&](const QString &p) { converted << p; });
-    w->EditVideoUrl->setText(server.base() + "/feed.rss");
-    QCoro::waitFor(w->ButtonExecClick());
-    ASSERT_EQ(w->frames().size(), 2) << w->mmLog->toPlainText().toStdString();
-    const QString dir = out + "/AudioVideo/";
-
-    // "60" by the frame's button; an earlier result of the name is replaced.
-    QFile earlier(dir + "Clip abc [abc].mp4_new.avi");
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    // n2 (abc again) as "60": the AVI replaces the download, and the list
+    // gets the AVI, not the file that is gone.
+    converted.clear();
     w->ComboBoxConvertType->setCurrentIndex(6);
-    QCoro::waitFor(w->DownloadItem(w->findChild<TItemFrame_f *>("n0")->BtDownload));
-    ASSERT_EQ(converted, QStringList({dir + "Clip abc [abc].mp4_new.avi"})) << w->mmLog->toPlainText().toStdString();
-    EXPECT_GT(QFileInfo(converted[0]).size(), 1000);
-    EXPECT_FALSE(QFileInfo::exists(dir + "Clip abc [abc].mp4"));
+    QCoro::waitFor(w->DownloadItem(frame("n2")->BtDownload));
+    const QString avi = out + "/AudioVideo/Clip abc [abc].mp4_new.avi";
+    EXPECT_EQ(converted, QStringList({avi})) << w->mmLog->toPlainText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(download));
+    QFile xvid(avi);
+    ASSERT_TRUE(xvid.open(QIODevice::ReadOnly));
+    const QByteArray xvidBytes = xvid.readAll();
+    xvid.close();
 
-    // "50" by the batch.
+    // n0 marked, as "50" by the batch: downloaded anew, its repackaging
+    // replaces the earlier AVI and is handed on; nothing else is left.
     converted.clear();
     w->ComboBoxConvertType->setCurrentIndex(7);
-    w->findChild<TItemFrame_f *>("n1")->chDownload->setChecked(true);
+    frame("n0")->chDownload->setChecked(true);
     QCoro::waitFor(w->Button2Click());
-    ASSERT_EQ(converted, QStringList({dir + "Clip def [def].mp4_new.avi"})) << w->mmLog->toPlainText().toStdString();
-    EXPECT_TRUE(QFileInfo(converted[0]).isFile());
-    EXPECT_FALSE(QFileInfo::exists(dir + "Clip def [def].mp4"));
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"Clip abc [abc].mp4_new.avi", "Clip def [def].mp4_new.avi"}));
+    EXPECT_EQ(converted, QStringList({avi})) << w->mmLog->toPlainText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(download));
+    QFile repackaged(avi);
+    ASSERT_TRUE(repackaged.open(QIODevice::ReadOnly));
+    EXPECT_NE(repackaged.readAll(), xvidBytes);
+    EXPECT_EQ(QDir(out + "/AudioVideo").entryList(QDir::Files | QDir::Hidden),
+              QStringList({"Clip abc [abc].mp4_new.avi"}));
 }
 
 TEST(TMain_f, AVideoWithoutPictureGetsAPlaceholderAndItsMarkFollowsTheBox)
