@@ -165,15 +165,15 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     };
     encoder->setChunkHandler(onChunk);
     const QString found = findTool(program);
-    const EncoderRun run = co_await encoder->run(found.isEmpty() ? program : found,
-                                                 conversionArguments(download, *recipe, temporaryOutputPath(output)),
-                                                 output, temporaryOutputPath(output));
-    if (!self)
-        co_return false;
-    if (!run.started)
-        LogProcEvent(QStringLiteral("ERROR: ffmpeg cannot be started (%1): install the Debian package ffmpeg.")
-                         .arg(run.failure),
-                     kLogValue);
+    const QString temporary = temporaryOutputPath(output);
+    EncoderRun run;
+    if (found.isEmpty()) {
+        run.failure = QStringLiteral("ffmpeg could not be started: program not found");
+    } else {
+        run = co_await encoder->run(found, conversionArguments(download, *recipe, temporary), output, temporary);
+        if (!self)
+            co_return false;
+    }
 
     if (run.succeeded) {
         ListRecord->ConvertedLocalFilePath = output;
@@ -182,7 +182,8 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
         if (type->DeleteLocalFileIfConverted)
             ListRecord->DownloadReplaced = QFile::remove(download);
     } else {
-        LogProcEvent(QStringLiteral("ERROR Conversion failed: ") + output + QStringLiteral(": ") + run.failure,
+        LogProcEvent(QStringLiteral("ERROR Conversion failed: ") + output + QStringLiteral(": ") + run.failure
+                         + (run.started ? QString() : QStringLiteral(" (install the Debian package ffmpeg)")),
                      kLogValue);
         setStatus(ListRecord, QStringLiteral("Conversion failed"));
     }
