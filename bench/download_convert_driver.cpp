@@ -1,8 +1,10 @@
 // Downloads one video page through the downloader's engine and converts it as
 // type "60" (XviD AVI), then prints as one JSON line the wall time of both
 // steps and the two programs' argument lists, so that the script can run the
-// very same commands directly.
+// very same commands directly (ffmpeg writing the staged name beside the
+// result, as the engine's run does).
 // Usage: bench_download_convert_driver <page address> <file name> <folder>
+#include "common/OutputFiles.h"
 #include "downloader/DownloadNames.h"
 #include "downloader/TConversionTypes.h"
 #include "downloader/TDefParams.h"
@@ -63,7 +65,8 @@ int main(int argc, char **argv)
     rec[QStringLiteral("ytdlp")] = QJsonArray::fromStringList(QStringList(findTool(QStringLiteral("yt-dlp")))
                                                               + downloadArguments(download, record.webpage_url));
     rec[QStringLiteral("ffmpeg")] = QJsonArray::fromStringList(
-        QStringList(findTool(QStringLiteral("ffmpeg"))) + conversionArguments(download, *recipe, output));
+        QStringList(findTool(QStringLiteral("ffmpeg")))
+        + conversionArguments(download, *recipe, temporaryOutputPath(output)));
     QTextStream(stdout) << QJsonDocument(rec).toJson(QJsonDocument::Compact) << '\n';
     return 0;
 }

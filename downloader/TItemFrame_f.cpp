@@ -3,12 +3,15 @@
 #include "downloader/TListRecord.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 TItemFrame_f::TItemFrame_f(QWidget *parent) : QFrame(parent)
@@ -35,6 +38,7 @@ TItemFrame_f::TItemFrame_f(QWidget *parent) : QFrame(parent)
     LbTitle->setObjectName(QStringLiteral("LbTitle"));
     LbTitle->setWordWrap(true);
     LbTitle->setTextFormat(Qt::PlainText); // titles come from the web
+    LbTitle->installEventFilter(this); // the title is fitted to the label's room
     titleLayout->addWidget(LbTitle);
     middle->addWidget(GroupTitle, 1);
     auto *statusPanel = new QFrame(this);
@@ -50,7 +54,9 @@ TItemFrame_f::TItemFrame_f(QWidget *parent) : QFrame(parent)
 
     auto *right = new QFrame(this);
     right->setObjectName(QStringLiteral("PanelRight"));
-    right->setFixedWidth(79);
+    // As wide as its captions need, never narrower than the usual 79.
+    right->setMinimumWidth(kRightPanelWidth);
+    right->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *buttons = new QVBoxLayout(right);
     buttons->setContentsMargins(0, 0, 0, 0);
     BtDownload = new QPushButton(QStringLiteral("Download"), right);
@@ -69,7 +75,11 @@ TItemFrame_f::TItemFrame_f(QWidget *parent) : QFrame(parent)
 void TItemFrame_f::SetListRecord(TListRecord *record)
 {
     FListRecord = record;
-    LbTitle->setText(record ? record->title : QString());
+    // The whole title as the tooltip, shown as plain text.
+    setToolTip(record && !record->title.isEmpty() ? QStringLiteral("<p>") + record->title.toHtmlEscaped()
+                                                        + QStringLiteral("</p>")
+                                                  : QString());
+    showTitle();
     m_hasPicture = false;
     if (record && !record->thumbnailLocalPath.isEmpty()) {
         // Decoded straight at the shown size: a full picture would hold
@@ -87,4 +97,64 @@ void TItemFrame_f::SetListRecord(TListRecord *record)
         placeholder.fill(Qt::darkGray);
         Image1->setPixmap(placeholder);
     }
+}
+
+bool TItemFrame_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LbTitle && event->type() == QEvent::Resize)
+        showTitle();
+    return QFrame::eventFilter(watched, event);
+}
+
+void TItemFrame_f::showTitle()
+{
+    const QString title = FListRecord ? FListRecord->title : QString();
+    const QFontMetrics metrics = LbTitle->fontMetrics();
+    const QRect room = LbTitle->contentsRect().adjusted(LbTitle->margin(), LbTitle->margin(), -LbTitle->margin(),
+                                                        -LbTitle->margin());
+    const int lines = std::max(1, room.height() / metrics.lineSpacing());
+    LbTitle->setText(fitTitle(title, LbTitle->font(), room.width(), lines));
+}
+
+namespace {
+
+// The lines of `text` laid out in `width` with `wrap`.
+QStringList wrappedLines(const QString &text, const QFont &font, int width, QTextOption::WrapMode wrap, bool *fits)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(wrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    *fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.naturalTextWidth() > width)
+            *fits = false;
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+QString TItemFrame_f::fitTitle(const QString &title, const QFont &font, int width, int maxLines)
+{
+    if (title.isEmpty() || width <= 0)
+        return title;
+    bool fits = false;
+    const QStringList atBlanks = wrappedLines(title, font, width, QTextOption::WordWrap, &fits);
+    if (fits && atBlanks.size() <= maxLines)
+        return title; // the label's own wrapping shows it whole
+    QStringList lines = wrappedLines(title, font, width, QTextOption::WrapAtWordBoundaryOrAnywhere, &fits);
+    if (lines.size() > maxLines) {
+        const QString rest = QStringList(lines.mid(maxLines - 1)).join(QString());
+        lines = lines.mid(0, maxLines - 1);
+        lines << QFontMetrics(font).elidedText(rest.simplified(), Qt::ElideRight, width);
+    }
+    for (QString &line : lines)
+        line = line.trimmed();
+    return lines.join(u'\n');
 }

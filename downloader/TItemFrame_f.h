@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 
+class QFont;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,6 +20,7 @@ public:
     static constexpr int kHeight = 113;
     static constexpr int kPictureWidth = 142;
     static constexpr int kPictureHeight = 100;
+    static constexpr int kRightPanelWidth = 79; // at least; wider when its captions need it
 
     explicit TItemFrame_f(QWidget *parent = nullptr);
 
@@ -27,6 +29,11 @@ public:
     // size; a missing or unreadable picture shows a placeholder.
     void SetListRecord(TListRecord *record);
     bool hasPicture() const { return m_hasPicture; }
+
+    // The title as it fits `width` x `maxLines` lines: unchanged when it
+    // wraps at its blanks into that room; otherwise broken also inside
+    // words, the last line cut with "…" (the frame's tooltip keeps it whole).
+    static QString fitTitle(const QString &title, const QFont &font, int width, int maxLines);
 
     TDefParams *DefParams() const { return FDefParams; }
     void SetDefParams(TDefParams *params) { FDefParams = params; }
@@ -39,7 +46,12 @@ public:
     QLabel *LbTitle = nullptr;
     QLabel *FrameStatus = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showTitle();
+
     TDefParams *FDefParams = nullptr;
     TListRecord *FListRecord = nullptr;
     bool m_hasPicture = false;

@@ -9,6 +9,7 @@
 #include <vector>
 #include <qcoro/qcorotask.h>
 
+class EncoderJob;
 class QNetworkAccessManager;
 class TDefParams;
 
@@ -63,6 +64,11 @@ public:
     QCoro::Task<TListRecord *> SetOneMediaItem(TListRecord *ListRecord, QObject *Progress);
     QCoro::Task<bool> ConvertMediaFile(TListRecord *ListRecord, QObject *Progress);
 
+    // The file the window hands to the conversion list after a record's
+    // download and conversion: the conversion's output when it replaced the
+    // download, else the download.
+    static QString handOverPath(const TListRecord &record);
+
     // The text after the last "/" ("" when it ends with "/").
     static QString ExtractUrl(const QString &url);
 
@@ -88,6 +94,8 @@ public:
 
     // A runner for one run, in the work folder, with the engine's job factory.
     std::unique_ptr<TExeCuter> makeRunner();
+    // The staged output run of one conversion, made the same way.
+    std::unique_ptr<EncoderJob> makeEncoder();
     void setJobFactory(JobFactory factory) { m_jobFactory = std::move(factory); }
 
     // The line logged when yt-dlp cannot be started.

@@ -4,9 +4,13 @@
 #include "downloader/TDefParams.h"
 #include "downloader/TListProcessor.h"
 
-#include <QDateTime>
+#include "common/OutputFiles.h"
+#include "core/EncoderJob.h"
+#include "platform/ToolLookup.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <stdexcept>
 
 namespace {
@@ -49,9 +53,6 @@ struct BusyHold
     BusyHold &operator=(const BusyHold &) = delete;
 };
 
-// Writes a converted file may get within the file system's clock step.
-constexpr qint64 kClockSlackMs = 20;
-
 } // namespace
 
 QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListRecord, QObject *Progress)
@@ -67,6 +68,8 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
     }
     BusyHold busy(ListRecord);
     ListRecord->DownloadOk = false;
+    ListRecord->ConvertedLocalFilePath.clear(); // a new round hands on its own files
+    ListRecord->DownloadReplaced = false;
     try {
         ListRecord->DownloadedLocalFileName = safeDownloadName(ListRecord->DownloadedLocalFileName);
         const QString name = ListRecord->DownloadedLocalFileName;
@@ -130,6 +133,9 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
         LogProcEvent(QStringLiteral("Conversion already in progress: ") + name, kLogValue);
         co_return false;
     }
+    // What this conversion hands on is decided anew.
+    ListRecord->ConvertedLocalFilePath.clear();
+    ListRecord->DownloadReplaced = false;
     if (!ListRecord->DownloadOk) {
         LogProcEvent(QStringLiteral("ERROR no conversion, the download failed: ") + name, kLogValue);
         co_return false;
@@ -137,6 +143,7 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     if (!FDefParams)
         throw std::runtime_error("no settings object");
     BusyHold busy(ListRecord);
+    QPointer<TListProcessor> self(this);
 
     const QString download = ListRecord->DownloadedLocalFilePath;
     const QString folder = recipe->folder == ConversionRecipe::AudioDir ? FDefParams->OutPutAudioDir()
@@ -147,31 +154,58 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
                      + conversionArgumentsText(download, *recipe, output),
                  kLogValue);
 
-    const QDateTime start = QDateTime::currentDateTime().addMSecs(-kClockSlackMs);
-    const std::unique_ptr<TExeCuter> runner = makeRunner();
-    const ProcessOutcome end = co_await runner->ExecuteApp(
-        program, conversionArguments(download, *recipe, output), [this, ListRecord](const QString &block) {
-            LogProcEvent(QStringLiteral("FFmpeg say: ") + block, kLogValue);
-            setStatus(ListRecord, QStringLiteral("Converting:") + block.trimmed());
-        });
-    if (!end.started)
-        LogProcEvent(QStringLiteral("ERROR: ffmpeg cannot be started (%1): install the Debian package ffmpeg.")
-                         .arg(end.errorString),
-                     kLogValue);
-
-    // Done means: ffmpeg said so and wrote a fresh, non-empty file.
-    const QFileInfo out(output);
-    const bool ok = end.succeeded() && out.isFile() && out.size() > 0 && out.lastModified() >= start;
-    if (ok) {
-        setStatus(ListRecord, QStringLiteral("Conversion ok"));
-        // Only a good conversion may replace the download.
-        if (type->DeleteLocalFileIfConverted)
-            QFile::remove(download);
+    // The staged output run: ffmpeg writes a hidden file beside the output,
+    // which replaces an earlier output only once the run counted as made.
+    const std::unique_ptr<EncoderJob> encoder = makeEncoder();
+    const ProcessJob::ChunkHandler onChunk = [self, ListRecord](const QString &block) {
+        if (!self)
+            return;
+        self->LogProcEvent(QStringLiteral("FFmpeg say: ") + block, kLogValue);
+        setStatus(ListRecord, QStringLiteral("Converting:") + block.trimmed());
+    };
+    encoder->setChunkHandler(onChunk);
+    const QString found = findTool(program);
+    const QString temporary = temporaryOutputPath(output);
+    EncoderRun run;
+    if (found.isEmpty()) {
+        run.failure = QStringLiteral("ffmpeg could not be started: program not found");
     } else {
-        LogProcEvent(QStringLiteral("ERROR Conversion failed: ") + output + QStringLiteral(" (ffmpeg ")
-                         + exitText(end) + u')',
+        run = co_await encoder->run(found, conversionArguments(download, *recipe, temporary), output, temporary);
+        if (!self)
+            co_return false;
+    }
+
+    if (run.succeeded) {
+        ListRecord->ConvertedLocalFilePath = output;
+        setStatus(ListRecord, QStringLiteral("Conversion ok"));
+        // Only a conversion that counted as made may replace the download.
+        if (type->DeleteLocalFileIfConverted)
+            ListRecord->DownloadReplaced = QFile::remove(download);
+    } else {
+        LogProcEvent(QStringLiteral("ERROR Conversion failed: ") + output + QStringLiteral(": ") + run.failure
+                         + (run.started ? QString() : QStringLiteral(" (install the Debian package ffmpeg)")),
                      kLogValue);
         setStatus(ListRecord, QStringLiteral("Conversion failed"));
     }
     co_return false;
+}
+
+QString TListProcessor::handOverPath(const TListRecord &record)
+{
+    return record.DownloadReplaced ? record.ConvertedLocalFilePath : record.DownloadedLocalFilePath;
+}
+
+std::unique_ptr<EncoderJob> TListProcessor::makeEncoder()
+{
+    // The conversion runs in the work folder, as the downloader's other runs.
+    const QString work = FDefParams ? FDefParams->LocalAppDataPath() : QString();
+    const JobFactory factory = m_jobFactory;
+    auto encoder = std::make_unique<EncoderJob>([factory, work](QObject *parent) {
+        ProcessJob *job = factory ? factory(parent) : new ProcessJob(TExeCuter::kReadSize, parent);
+        job->setWorkingDirectory(work);
+        return job;
+    });
+    encoder->setToolName(QStringLiteral("ffmpeg"));
+    encoder->setReadSize(TExeCuter::kReadSize);
+    return encoder;
 }

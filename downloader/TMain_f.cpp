@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,6 +38,8 @@ constexpr int kLogDlna = 40;
 constexpr int kLogException = 5;
 constexpr int kMaxVersionChars = 100;
 constexpr qint64 kMaxVersionBytes = 64 * 1024;
+constexpr int kPageMargin = 4; // around and between the rows of the settings pages
+constexpr int kLogLines = 3;   // the lines of the log under the frames
 
 const QString kVersionPath = QStringLiteral("/vevorurarodozururirad/version.txt");
 
@@ -94,50 +97,58 @@ void TMain_f::buildControls()
     resize(755, 442);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(kPageMargin);
 
     PageControlSetup = new QTabWidget(this);
     PageControlSetup->setObjectName(QStringLiteral("PageControlSetup"));
     outer->addWidget(PageControlSetup);
 
-    // Video input source
+    // Video input source: two rows, each label beside its field, so that the
+    // frames below get the room for two whole frames.
     auto *input = new QWidget;
     auto *inputLayout = new QGridLayout(input);
+    inputLayout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    inputLayout->setVerticalSpacing(kPageMargin);
     inputLayout->addWidget(label(input, QStringLiteral("Video or videolist url")), 0, 0);
     EditVideoUrl = new QLineEdit(input);
     EditVideoUrl->setObjectName(QStringLiteral("EditVideoUrl"));
-    inputLayout->addWidget(EditVideoUrl, 1, 0, 1, 2);
+    inputLayout->addWidget(EditVideoUrl, 0, 1);
     ButtonExec = button(input, "ButtonExec", QStringLiteral("Load playlis or video url"));
-    inputLayout->addWidget(ButtonExec, 1, 2);
-    inputLayout->addWidget(label(input, QStringLiteral("Converting schema")), 2, 0);
+    inputLayout->addWidget(ButtonExec, 0, 2, 1, 2);
+    inputLayout->addWidget(label(input, QStringLiteral("Converting schema")), 1, 0);
     ComboBoxConvertType = new QComboBox(input);
     ComboBoxConvertType->setObjectName(QStringLiteral("ComboBoxConvertType"));
-    inputLayout->addWidget(ComboBoxConvertType, 3, 0);
+    inputLayout->addWidget(ComboBoxConvertType, 1, 1);
     Button2 = button(input, "Button2", QStringLiteral("Dowbload && progress"));
-    inputLayout->addWidget(Button2, 3, 1);
+    inputLayout->addWidget(Button2, 1, 2);
     CheckBox1 = checkBox(input, "CheckBox1", QStringLiteral("Check all"));
-    inputLayout->addWidget(CheckBox1, 3, 2);
+    inputLayout->addWidget(CheckBox1, 1, 3);
+    inputLayout->setColumnStretch(1, 1);
     PageControlSetup->addTab(input, QStringLiteral("Video input source"));
 
     // Video output
     auto *output = new QWidget;
     auto *outputLayout = new QGridLayout(output);
+    outputLayout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    outputLayout->setVerticalSpacing(kPageMargin);
     outputLayout->addWidget(label(output, QStringLiteral("Destination directory")), 0, 0);
     EditDestDir = new QLineEdit(output);
     EditDestDir->setObjectName(QStringLiteral("EditDestDir"));
-    outputLayout->addWidget(EditDestDir, 1, 0);
+    outputLayout->addWidget(EditDestDir, 0, 1);
     Button1 = button(output, "Button1", QStringLiteral("Open"));
-    outputLayout->addWidget(Button1, 1, 1);
+    outputLayout->addWidget(Button1, 0, 2);
     cbDlnaStarOnBoot =
         checkBox(output, "cbDlnaStarOnBoot", QStringLiteral("Media content sharing for smart televisions"));
-    outputLayout->addWidget(cbDlnaStarOnBoot, 2, 0, 1, 2);
+    outputLayout->addWidget(cbDlnaStarOnBoot, 1, 0, 1, 2);
     cbRestarIfDownloaded = checkBox(
         output, "cbRestarIfDownloaded",
         QStringLiteral("DLNA server rescean the destenation directory if the download was ready"));
-    outputLayout->addWidget(cbRestarIfDownloaded, 3, 0, 1, 2);
+    outputLayout->addWidget(cbRestarIfDownloaded, 2, 0, 1, 2);
     bnRescean = button(output, "bnRescean", QStringLiteral("Start / Rescean with restart DLNA"));
     Button6 = button(output, "Button6", QStringLiteral("Stop DLNA"));
-    outputLayout->addWidget(bnRescean, 4, 0);
-    outputLayout->addWidget(Button6, 4, 1);
+    outputLayout->addWidget(bnRescean, 1, 2);
+    outputLayout->addWidget(Button6, 2, 2);
+    outputLayout->setColumnStretch(1, 1);
     PageControlSetup->addTab(output, QStringLiteral("Video output"));
 
     // Updates
@@ -160,13 +171,23 @@ void TMain_f::buildControls()
         "ffmpeg, hands them to ZuvoVideoConverter and shares them with smart televisions "
         "through a DLNA server."));
     PageControlSetup->addTab(about, QStringLiteral("About"));
-    // The settings take no more height than they need; the frames get the
-    // rest, so that a whole frame shows at the window's size.
-    PageControlSetup->setMaximumHeight(PageControlSetup->minimumSizeHint().height());
+    // The settings take the height of the page shown, no more; the frames
+    // get the rest, so that two whole frames show at the window's size.
+    auto fitSettings = [this] {
+        for (int i = 0; i < PageControlSetup->count(); ++i)
+            PageControlSetup->widget(i)->setSizePolicy(
+                QSizePolicy::Preferred, i == PageControlSetup->currentIndex() ? QSizePolicy::Preferred
+                                                                                : QSizePolicy::Ignored);
+        PageControlSetup->setMaximumHeight(QWIDGETSIZE_MAX);
+        PageControlSetup->setMaximumHeight(PageControlSetup->minimumSizeHint().height());
+    };
+    fitSettings();
+    connect(PageControlSetup, &QTabWidget::currentChanged, this, fitSettings);
 
     // Workspace: the frames, then the log and the status panels.
     auto *lower = new QTabWidget(this);
     lower->setObjectName(QStringLiteral("PageControlWork"));
+    lower->setDocumentMode(true); // no frame of its own: the scroll box has one
     ScrDetais = new QScrollArea;
     ScrDetais->setObjectName(QStringLiteral("ScrDetais"));
     ScrDetais->setWidgetResizable(true);
@@ -186,7 +207,9 @@ void TMain_f::buildControls()
     mmLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmLog->setReadOnly(true);
     mmLog->setPlainText(QStringLiteral("Downloader logs"));
-    mmLog->setMaximumHeight(80);
+    // The log keeps a few lines; the frames above take the rest.
+    mmLog->setFixedHeight(kLogLines * mmLog->fontMetrics().lineSpacing() + 2 * mmLog->frameWidth()
+                            + 2 * int(mmLog->document()->documentMargin()));
     outer->addWidget(mmLog);
 
     sbProcessStatus = new QWidget(this);

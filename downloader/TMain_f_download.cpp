@@ -25,7 +25,7 @@ QCoro::Task<> TMain_f::handleRecord(TListRecord *record, TItemFrame_f *frame)
     QObject *status = frame ? static_cast<QObject *>(frame->FrameStatus) : nullptr;
     co_await m_engine->SetOneMediaItem(record, status);
     co_await m_engine->ConvertMediaFile(record, nullptr);
-    Converted(record->DownloadedLocalFilePath);
+    Converted(TListProcessor::handOverPath(*record));
 }
 
 QCoro::Task<> TMain_f::DownloadItem(QObject *sender)

@@ -2,10 +2,19 @@
 // bar caption and every status text shows whole, in each language.
 #include "app/Styles.h"
 #include "app/TFrmVelantrix_f.h"
+#include "common/Application.h"
+#include "downloader/DownloaderTestSupport.h"
+#include "downloader/TItemFrame_f.h"
+#include "downloader/TListRecord.h"
+#include "downloader/TMain_f.h"
 #include "support/TestSupport.h"
 #include "support/TextFitChecks.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocumentFragment>
 #include <QGroupBox>
 #include <QScrollArea>
 #include <QCoreApplication>
@@ -131,4 +140,81 @@ TEST(TextFitSwitch, SwitchingTheLanguageKeepsEveryTextWhole)
         EXPECT_LE(w.statusPanels[0]->fontMetrics().horizontalAdvance(count), w.statusPanels[0]->contentsRect().width())
             << count.toStdString();
     }
+}
+
+// The downloader window at its own size, opened from a main window in each
+// language and look: every text of its item frames shows whole, a title too
+// long for its room is the frame's tooltip, and two whole frames show.
+TEST_P(TextFit, DownloaderFramesShowTheirTextsWhole)
+{
+    UserFolders user;
+    const QString out = user.dir.path() + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    user.params()->SaveParam("EditDestDir", out);
+    writeFakeYtDlp(dir);
+    dir.writeFile("ids.txt", "short\nlong\nwide\n");
+    const QString longTitle = "A" + QString(300, 'x') + " [long]"; // no blank to wrap at
+    const QString wideTitle = QStringList(QList<QString>(60, "word")).join(' ');
+    dir.writeFile("meta-long.txt", "\"" + longTitle.toUtf8() + "\"\n\"http://media.invalid/l.mp4\"\n\"\"\n\"l.mp4\"\n");
+    dir.writeFile("meta-wide.txt", "\"" + wideTitle.toUtf8() + "\"\n\"http://media.invalid/w.mp4\"\n\"\"\n\"w.mp4\"\n");
+    DlnaHooks quiet;
+    quiet.installed = [] { return false; };
+    quiet.stop = [](QString) -> QCoro::Task<> { co_return; };
+    TMain_f::setDlnaHooks(quiet);
+    {
+        TMain_f d(w.get(), nullptr, [&user] { return user.params().release(); });
+        d.show();
+        d.EditVideoUrl->setText("http://127.0.0.1:9/list");
+        QCoro::waitFor(d.ButtonExecClick());
+        ASSERT_EQ(d.frames().size(), 3) << d.mmLog->toPlainText().toStdString();
+        QCoreApplication::sendPostedEvents();
+        d.layout()->activate();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(d.size(), QSize(755, 442));
+
+        EXPECT_EQ(textsCutShort(&d).join("; "), "");
+        // Two whole frames in the workspace.
+        const QRect view = d.ScrDetais->viewport()->rect();
+        for (TItemFrame_f *frame : d.frames().mid(0, 2)) {
+            const QRect at(frame->mapTo(d.ScrDetais->viewport(), QPoint(0, 0)), frame->size());
+            EXPECT_TRUE(view.contains(at)) << frame->objectName().toStdString() << " at "
+                                           << at.y() << "+" << at.height() << " in " << view.height();
+        }
+
+        const QStringList statuses = {"Download complett", "Download failed", "Conversion ok", "Conversion failed"};
+        for (TItemFrame_f *frame : d.frames()) {
+            SCOPED_TRACE(frame->objectName().toStdString());
+            for (const QString &status : statuses) {
+                frame->FrameStatus->setText(status);
+                EXPECT_EQ(textsCutShort(frame).join("; "), "") << status.toStdString();
+            }
+            // The title: each line within the label, no more lines than fit,
+            // and the whole title in the tooltip.
+            QLabel *title = frame->LbTitle;
+            const QStringList lines = title->text().split('\n');
+            for (const QString &line : lines)
+                EXPECT_LE(title->fontMetrics().horizontalAdvance(line), title->contentsRect().width())
+                    << line.toStdString();
+            EXPECT_LE(title->heightForWidth(title->width()), title->contentsRect().height())
+                << title->text().toStdString();
+            EXPECT_EQ(QTextDocumentFragment::fromHtml(frame->toolTip()).toPlainText(), frame->ListRecord()->title);
+        }
+        EXPECT_EQ(d.frames()[0]->LbTitle->text(), "Title short"); // a title that fits stays as it is
+        // A title with blanks is broken at its blanks and cut only at its end.
+        QString shown = d.frames()[2]->LbTitle->text();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        shown.replace('\n', ' ').chop(1);
+        EXPECT_TRUE(wideTitle.startsWith(shown.trimmed())) << shown.toStdString();
+        // The other settings pages show their texts whole too.
+        for (int page = 1; page < d.PageControlSetup->count(); ++page) {
+            d.PageControlSetup->setCurrentIndex(page);
+            QCoreApplication::sendPostedEvents();
+            d.layout()->activate();
+            EXPECT_EQ(textsCutShort(&d).join("; "), "") << page;
+        }
+        d.close();
+        settleJobs();
+    }
+    TMain_f::setDlnaHooks(DlnaHooks{});
+    Application::setExceptionHandler({});
 }

@@ -2,6 +2,8 @@
 // per type and the real yt-dlp against a local video site.
 #include "DownloaderServer.h"
 #include "DownloaderTestSupport.h"
+#include "common/JobRegistry.h"
+#include "common/OutputFiles.h"
 #include "downloader/DownloadNames.h"
 #include "downloader/TConversionTypes.h"
 #include "downloader/TListProcessor.h"
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -73,7 +76,9 @@ struct Bench
     QLabel *status = new QLabel(&frame);
     TListRecord record;
 
-    Bench()
+    QString outFolder;
+
+    explicit Bench(QString folder = {}) : outFolder(std::move(folder))
     {
         QDir().mkpath(out());
         params->SetOutPutDir(out());
@@ -87,7 +92,7 @@ struct Bench
         record.webpage_url = "http://127.0.0.1:9/v/abc";
         record.DownloadedLocalFileName = "clip-abc.mp4";
     }
-    QString out() const { return user.dir.path() + "/out put/"; }
+    QString out() const { return outFolder.isEmpty() ? user.dir.path() + "/out put/" : outFolder + "/"; }
     TConversionTypeRec *type(const char *id)
     {
         for (TConversionTypeRec *t : types.ConversionTypeItems())
@@ -110,6 +115,18 @@ struct Bench
         QCoro::waitFor(engine.ConvertMediaFile(&record, nullptr));
     }
 };
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 QJsonArray streams(const QString &ffprobe, const QString &file)
 {
@@ -188,6 +205,7 @@ TEST(TListProcessorMedia, EachTypeWithTheRealFfmpeg)
             EXPECT_TRUE(b.log.isEmpty()) << b.joined().toStdString();
             EXPECT_EQ(b.status->text(), "Download complett");
             EXPECT_TRUE(QFile::exists(download));
+            EXPECT_EQ(TListProcessor::handOverPath(b.record), download);
             continue;
         }
         const QString output = b.out() + row.output;
@@ -197,6 +215,9 @@ TEST(TListProcessorMedia, EachTypeWithTheRealFfmpeg)
         EXPECT_EQ(b.status->text(), "Conversion ok") << b.joined().toStdString();
         ASSERT_TRUE(QFile::exists(output));
         EXPECT_EQ(QFile::exists(download), !row.downloadGoes);
+        // The list gets the conversion's output where it replaced the download.
+        EXPECT_EQ(TListProcessor::handOverPath(b.record), row.downloadGoes ? output : download);
+        EXPECT_FALSE(QFile::exists(temporaryOutputPath(output)));
         const QJsonArray s = streams(ffprobe, output);
         if (QString(row.id) == "50") {
             EXPECT_EQ(stream(s, "video").value("codec_name").toString(), source);
@@ -232,25 +253,83 @@ TEST(TListProcessorMedia, RepackagingThatFailsKeepsTheDownload)
                      "mov_text", download},
             &code);
     ASSERT_EQ(code, 0);
-    const QByteArray original = [&] {
-        QFile f(download);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray original = fileBytes(download);
     // An old output from an earlier run must not pass for this one's.
     const QString output = b.out() + "AudioVideo/clip-abc.mp4_new.avi";
-    QFile old(output);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(writeBytes(output, "old"));
 
     b.download();
     b.convert("50");
     EXPECT_EQ(b.status->text(), "Conversion failed");
-    EXPECT_GE(b.find("ERROR Conversion failed: " + output + " (ffmpeg exit code "), 0) << b.joined().toStdString();
-    QFile kept(download);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the only good copy stays";
-    EXPECT_EQ(kept.readAll(), original);
+    EXPECT_GE(b.find("ERROR Conversion failed: " + output + ": ffmpeg ended with an error (exit code "), 0)
+        << b.joined().toStdString();
+    EXPECT_EQ(fileBytes(download), original) << "the only good copy stays";
+    EXPECT_EQ(fileBytes(output), QByteArray("old")) << "the earlier result stays as it was";
+    EXPECT_EQ(QDir(b.out() + "AudioVideo").entryList(QDir::Files | QDir::Hidden),
+              QStringList({"clip-abc.mp4", "clip-abc.mp4_new.avi"}));
+    EXPECT_EQ(TListProcessor::handOverPath(b.record), download);
+}
+
+// A disk that fills during the conversion: ffmpeg's result does not count,
+// nothing of it is left or handed on, the download stays whole and the log
+// says why.
+TEST(TListProcessorMedia, AConversionOnAFullDiskLeavesNothingAndKeepsTheDownload)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    if (!privateMountDir().isEmpty()) {
+        TempProgramDir prog;
+        const QString clip = QDir::temp().filePath("zvc-fulldisk-clip.mp4");
+        ASSERT_TRUE(makeClip(clip, 1, "64x48"));
+        Bench b(privateMountDir() + "/out");
+        const QString download = b.out() + "AudioVideo/clip-abc.mp4";
+        QFile::remove(download);
+        ASSERT_TRUE(QFile::copy(clip, download));
+        QFile::remove(clip);
+        const QByteArray original = fileBytes(download);
+        ASSERT_LT(original.size(), 40 * 1024) << "the download must fit the small disk";
+        b.download();
+        b.convert("60");
+        const QString output = b.out() + "AudioVideo/clip-abc.mp4_new.avi";
+        EXPECT_EQ(b.status->text(), "Conversion failed") << b.joined().toStdString();
+        EXPECT_GE(b.find("ERROR Conversion failed: " + output + ": ffmpeg "), 0) << b.joined().toStdString();
+        EXPECT_EQ(fileBytes(download), original);
+        EXPECT_EQ(QDir(b.out() + "AudioVideo").entryList(QDir::Files | QDir::Hidden), QStringList{"clip-abc.mp4"});
+        EXPECT_EQ(b.record.ConvertedLocalFilePath, "");
+        EXPECT_EQ(TListProcessor::handOverPath(b.record), download) << "the kept download, no result";
+        return;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=64k",
+                                  "TListProcessorMedia.AConversionOnAFullDiskLeavesNothingAndKeepsTheDownload"),
+              0);
+}
+
+// The program's close stops a conversion: its partial file goes, the
+// earlier result and the download stay.
+TEST(TListProcessorMedia, AStoppedConversionLeavesNothingOfItself)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    TempProgramDir prog;
+    Bench b;
+    const QString download = b.out() + "AudioVideo/clip-abc.mp4";
+    ASSERT_TRUE(makeClip(download, 30, "640x360"));
+    const QString output = b.out() + "AudioVideo/clip-abc.mp4_new.avi";
+    ASSERT_TRUE(writeBytes(output, "old"));
+    b.download();
+    b.record.ConversionType = b.type("60");
+    QCoro::Task<bool> run = b.engine.ConvertMediaFile(&b.record, nullptr);
+    const QString temporary = temporaryOutputPath(output);
+    for (int i = 0; i < 200 && QFileInfo(temporary).size() == 0; ++i)
+        pumpEvents(50);
+    ASSERT_GT(QFileInfo(temporary).size(), 0) << b.joined().toStdString();
+    jobs().stopAll();
+    QCoro::waitFor(run);
+    EXPECT_EQ(b.status->text(), "Conversion failed");
+    EXPECT_EQ(fileBytes(output), QByteArray("old"));
+    EXPECT_TRUE(QFileInfo(download).isFile());
+    EXPECT_EQ(QDir(b.out() + "AudioVideo").entryList(QDir::Files | QDir::Hidden),
+              QStringList({"clip-abc.mp4", "clip-abc.mp4_new.avi"}));
+    EXPECT_EQ(TListProcessor::handOverPath(b.record), download);
 }
 
 // A yt-dlp stand-in that writes the "-o" file (its template undone) and

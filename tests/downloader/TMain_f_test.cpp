@@ -474,6 +474,33 @@ TEST(TMain_fYtDlp, ListingMakesFramesThatDownloadAndConvert)
     EXPECT_TRUE(QFileInfo(out + "/Audio/Clip abc [abc].mp4.mp3").isFile());
     EXPECT_EQ(converted, QStringList({download}));
     EXPECT_FALSE(frame("n0")->ListRecord()->DownlodItem); // the button does not mark it
+
+    // n2 (abc again) as "60": the AVI replaces the download, and the list
+    // gets the AVI, not the file that is gone.
+    converted.clear();
+    w->ComboBoxConvertType->setCurrentIndex(6);
+    QCoro::waitFor(w->DownloadItem(frame("n2")->BtDownload));
+    const QString avi = out + "/AudioVideo/Clip abc [abc].mp4_new.avi";
+    EXPECT_EQ(converted, QStringList({avi})) << w->mmLog->toPlainText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(download));
+    QFile xvid(avi);
+    ASSERT_TRUE(xvid.open(QIODevice::ReadOnly));
+    const QByteArray xvidBytes = xvid.readAll();
+    xvid.close();
+
+    // n0 marked, as "50" by the batch: downloaded anew, its repackaging
+    // replaces the earlier AVI and is handed on; nothing else is left.
+    converted.clear();
+    w->ComboBoxConvertType->setCurrentIndex(7);
+    frame("n0")->chDownload->setChecked(true);
+    QCoro::waitFor(w->Button2Click());
+    EXPECT_EQ(converted, QStringList({avi})) << w->mmLog->toPlainText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(download));
+    QFile repackaged(avi);
+    ASSERT_TRUE(repackaged.open(QIODevice::ReadOnly));
+    EXPECT_NE(repackaged.readAll(), xvidBytes);
+    EXPECT_EQ(QDir(out + "/AudioVideo").entryList(QDir::Files | QDir::Hidden),
+              QStringList({"Clip abc [abc].mp4_new.avi"}));
 }
 
 TEST(TMain_f, AVideoWithoutPictureGetsAPlaceholderAndItsMarkFollowsTheBox)
