@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -235,6 +236,13 @@ public:
 private:
     void buildFrame();        // layout of every control
     void fitStatusAndToolBar(); // room for the current language's texts
+    // The window's width for its texts, within the screen (see the layout).
+    void fitToScreen();
+    int m_fittedWidth = 0; // the width fitToScreen() chose last (0: none yet)
+    // A file of the program that could not be written: "Unable to write to
+    // <path>" (once per file and run), with the reason in the debug log.
+    void showWriteFailure(const QString &path, const QString &reason);
+    QSet<QString> m_writeFailuresShown;
     void connectHandlers();   // signals of the frame to the handlers
     // Each feature binds its own signals; called before FormCreate.
     void setupListHandlers();
