@@ -64,6 +64,7 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     setupEngineHandlers();
     setupWebServices();
     FormCreate();
+    fitToScreen();
 }
 
 TFrmVelantrix_f::~TFrmVelantrix_f()
@@ -262,6 +263,7 @@ void TFrmVelantrix_f::chooseLanguage(const QString &code)
     LangCode = code;
     WriteSetting(kLanguageKey, LangCode);
     ApplyLanguage();
+    fitToScreen();
     logoget->start();
 }
 
@@ -365,4 +367,5 @@ void TFrmVelantrix_f::applyStyle(const QString &name)
 {
     Styles::applyStyle(name);
     fitStatusAndToolBar(); // the new look pads texts its own way
+    fitToScreen();
 }
