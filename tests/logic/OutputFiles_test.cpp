@@ -142,3 +142,25 @@ TEST(EncoderJob, AWriteFailureWithExitZeroIsAFailure)
     EXPECT_EQ(bytes(output), QByteArray("earlier"));
     EXPECT_FALSE(QFile::exists(temporary));
 }
+
+// A tool that exits 0 when it is stopped has made a cut-off file: it is not
+// put over the earlier output.
+TEST(EncoderJob, AStoppedRunThatExitsZeroMakesNothing)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath("r1.avi");
+    const QString temporary = temporaryOutputPath(output);
+    writeBytes(output, "earlier");
+    const QString script = dir.filePath("tool");
+    writeBytes(script, "#!/bin/sh\ntrap 'printf partial > \"$1\"; exit 0' TERM\n"
+                       "echo started\nwhile :; do sleep 0.05; done\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EncoderJob job;
+    job.setChunkHandler([&job](const QString &) { job.stop(); });
+    const EncoderRun run = QCoro::waitFor(job.run(script, {temporary}, output, temporary));
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(run.failure, "ffmpeg was stopped.");
+    EXPECT_EQ(bytes(output), QByteArray("earlier"));
+    EXPECT_FALSE(QFile::exists(temporary));
+}
