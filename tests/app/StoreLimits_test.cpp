@@ -76,16 +76,8 @@ TEST(StoreLimits, AFullDiskKeepsTheSettingsAndSaysSo)
     if (!privateMountDir().isEmpty()) {
         const QString dir = Paths::withSlash(privateMountDir());
         Paths::setProgramDir(dir);
-        const QByteArray earlier = "[Settings]\nStartCounter=5\nMyLang=HUN\nTeMyVideoDir->Text=/home/me/videos\n"
-                                   "TeExpertcmd->Text=" + QByteArray(20 * 1024, 'x') + "\n";
-        QFile ini(dir + "velantrix.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ASSERT_EQ(ini.write(earlier), earlier.size());
-        ini.close();
-        QFile filler(dir + "filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        ASSERT_EQ(filler.write(QByteArray(36 * 1024, 'f')), 36 * 1024);
-        filler.close();
+        const QByteArray earlier = settingsOnAFullDisk(dir);
+        ASSERT_FALSE(earlier.isEmpty());
         ScriptedDialogs dialogs;
         {
             TFrmVelantrix_f w;

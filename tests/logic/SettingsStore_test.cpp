@@ -192,24 +192,15 @@ TEST(SettingsStore, AFullDiskKeepsTheEarlierSettings)
 {
     if (!privateMountDir().isEmpty()) {
         const QString dir = privateMountDir();
-        const QByteArray earlier = "[Settings]\nStartCounter=41\nMyLang=HUN\nTeMyVideoDir->Text=/home/me/videos\n"
-                                   "TeExpertcmd->Text=" + QByteArray(20 * 1024, 'x') + "\n";
-        QFile ini(dir + "/velantrix.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ASSERT_EQ(ini.write(earlier), earlier.size());
-        ini.close();
-        // The rest of the disk but a few KiB is taken.
-        QFile filler(dir + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        ASSERT_EQ(filler.write(QByteArray(36 * 1024, 'f')), 36 * 1024);
-        filler.close();
+        const QByteArray earlier = settingsOnAFullDisk(dir);
+        ASSERT_FALSE(earlier.isEmpty());
 
         SettingsStore s(dir);
         QStringList failed;
         s.setWriteFailedHandler([&](const QString &path, const QString &reason) {
             failed << path + ": " + reason;
         });
-        EXPECT_EQ(s.takeStartCounter(), 41);
+        EXPECT_EQ(s.takeStartCounter(), 5);
         EXPECT_EQ(failed, QStringList{dir + "/velantrix.ini: No space left on device"});
         EXPECT_EQ(readAll(dir + "/velantrix.ini"), earlier);
         EXPECT_EQ(s.ReadSetting("MyLang"), "HUN");

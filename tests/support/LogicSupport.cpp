@@ -141,6 +141,19 @@ int rerunWithEnvironment(const QString &testName, const QStringList &environment
                         timeoutMs);
 }
 
+QByteArray settingsOnAFullDisk(const QString &dir)
+{
+    const QByteArray settings = "[Settings]\nStartCounter=5\nMyLang=HUN\nTeMyVideoDir->Text=/home/me/videos\n"
+                                "TeExpertcmd->Text=" + QByteArray(20 * 1024, 'x') + "\n";
+    QFile ini(dir + QStringLiteral("/velantrix.ini"));
+    QFile filler(dir + QStringLiteral("/filler"));
+    const QByteArray rest(36 * 1024, 'f');
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(settings) != settings.size()
+        || !filler.open(QIODevice::WriteOnly) || filler.write(rest) != rest.size())
+        return QByteArray();
+    return settings;
+}
+
 QString privateMountDir()
 {
     return qEnvironmentVariable("ZVC_PRIVATE_MOUNT");

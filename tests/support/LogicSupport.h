@@ -63,6 +63,12 @@ int rerunInPrivateMount(const QString &dir, const QString &mountOptions, const Q
                         QString *output = nullptr, int timeoutMs = 120000);
 QString privateMountDir();
 
+// On the small disk of a private mount ("size=64k"): a settings file in
+// `dir` (start counter 5, Hungarian, a video folder, some 20 KiB in all) and
+// a filler that leaves too little room to save it again. Returns the
+// settings file's bytes, empty when they could not be written.
+QByteArray settingsOnAFullDisk(const QString &dir);
+
 // Runs the test `testName` ("Suite.Name") of this test program again in a
 // fresh process with the variables `environment` ("NAME=value") added, for
 // work that needs a process of its own (state kept once per run, the screen
