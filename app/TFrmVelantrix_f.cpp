@@ -50,8 +50,8 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     setObjectName(QStringLiteral("FrmVelantrix_f"));
     if (!FrmVelantrix_f)
         FrmVelantrix_f = this;
-    m_settings.setWriteFailedHandler([](const QString &path) {
-        dialogs().message(nullptr, QStringLiteral("Unable to write to %1").arg(path));
+    m_settings.setWriteFailedHandler([this](const QString &path, const QString &reason) {
+        showWriteFailure(path, reason);
     });
     statsUploadHook = [this] { return SendUsageStatistics(); };
     encoderStopHook = [this] { terminateEncoder(); };
@@ -64,6 +64,7 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     setupEngineHandlers();
     setupWebServices();
     FormCreate();
+    fitToScreen();
 }
 
 TFrmVelantrix_f::~TFrmVelantrix_f()
@@ -96,6 +97,16 @@ void TFrmVelantrix_f::connectHandlers()
     connect(ToolButton4, &QAction::triggered, this, [this] { ToolButton4Click(); });
     connect(newver, &QTimer::timeout, this, [this] { newverTimer(); });
     connect(logoget, &QTimer::timeout, this, [this] { logogetTimer(); });
+}
+
+void TFrmVelantrix_f::showWriteFailure(const QString &path, const QString &reason)
+{
+    qWarning("Unable to write to %s: %s", qPrintable(path), qPrintable(reason));
+    // Once per file and run: a full disk would otherwise ask at every change.
+    if (m_writeFailuresShown.contains(path))
+        return;
+    m_writeFailuresShown.insert(path);
+    dialogs().message(nullptr, QStringLiteral("Unable to write to %1").arg(path));
 }
 
 void TFrmVelantrix_f::setStatusPanel(int panel, const QString &text)
@@ -252,6 +263,7 @@ void TFrmVelantrix_f::chooseLanguage(const QString &code)
     LangCode = code;
     WriteSetting(kLanguageKey, LangCode);
     ApplyLanguage();
+    fitToScreen();
     logoget->start();
 }
 
@@ -355,4 +367,5 @@ void TFrmVelantrix_f::applyStyle(const QString &name)
 {
     Styles::applyStyle(name);
     fitStatusAndToolBar(); // the new look pads texts its own way
+    fitToScreen();
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -177,6 +178,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 public:
     // ---- controls (object names as the handlers know them) ----
@@ -235,6 +237,21 @@ public:
 private:
     void buildFrame();        // layout of every control
     void fitStatusAndToolBar(); // room for the current language's texts
+    // The window's width for its texts, within the screen (see the layout).
+    void fitToScreen();
+    int m_fittedWidth = 0; // the width fitToScreen() chose last (0: none yet)
+    bool m_fittedShown = false; // fitted again once shown, with its frame
+public:
+    // The design size of the client area below the menu.
+    static constexpr int kClientWidth = 892, kClientHeight = 422;
+    // The width the window takes for texts that need `needed` pixels on a
+    // screen with `room` pixels: at least the design width, at most the room.
+    static int fittedWindowWidth(int needed, int room);
+private:
+    // A file of the program that could not be written: "Unable to write to
+    // <path>" (once per file and run), with the reason in the debug log.
+    void showWriteFailure(const QString &path, const QString &reason);
+    QSet<QString> m_writeFailuresShown;
     void connectHandlers();   // signals of the frame to the handlers
     // Each feature binds its own signals; called before FormCreate.
     void setupListHandlers();

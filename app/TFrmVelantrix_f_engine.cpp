@@ -4,6 +4,7 @@
 
 #include "common/DialogService.h"
 #include "common/RadioGroup.h"
+#include "common/SafeFileWrite.h"
 #include "core/ConversionCommands.h"
 #include "core/Presets.h"
 #include "core/TFrKezelorekordF.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QToolButton>
 
@@ -72,17 +72,30 @@ protected:
 };
 
 // Byte copy of `source` to `target`; a picture that is already that file is
-// left alone.
-void copyLogo(const QFileInfo &source, const QFileInfo &target)
+// left alone. Returns "" when the copy is in place, else the reason; then a
+// copy of another picture by that name is removed, so that the encoder takes
+// the chosen picture itself and not a stale one.
+QString copyLogo(const QFileInfo &source, const QFileInfo &target)
 {
     if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
-        return;
+        return QString();
     QFile in(source.absoluteFilePath());
-    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(target.absolutePath()))
-        return;
-    QSaveFile out(target.absoluteFilePath());
-    if (out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size())
-        out.commit();
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    const QByteArray picture = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return in.errorString();
+    if (!QDir().mkpath(target.absolutePath()))
+        return QStringLiteral("the folder %1 cannot be made").arg(target.absolutePath());
+    const QString reason = writeFileSafely(target.absoluteFilePath(), picture);
+    if (!reason.isEmpty() && target.isFile()) {
+        QFile earlier(target.absoluteFilePath());
+        if (!earlier.open(QIODevice::ReadOnly) || earlier.readAll() != picture) {
+            earlier.close();
+            earlier.remove();
+        }
+    }
+    return reason;
 }
 
 } // namespace
@@ -201,8 +214,12 @@ void TFrmVelantrix_f::EdLogoPathChange()
     if (!path.isEmpty() && info.isFile()) {
         const QPixmap picture(path);
         Image2->setPixmap(picture);
-        if (!picture.isNull())
-            copyLogo(info, QFileInfo(logoCopyPath(ProgramDir, path)));
+        const QString copy = logoCopyPath(ProgramDir, path);
+        if (!picture.isNull()) {
+            const QString reason = copyLogo(info, QFileInfo(copy));
+            if (!reason.isEmpty())
+                showWriteFailure(copy, reason);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -418,13 +419,8 @@ void TFrmVelantrix_f::buildFrame()
                             static_cast<QWidget *>(StatusBar1)})
         Styles::decorate(chrome);
 
-    // The client area below the menu is 892 x 422, or larger where the
-    // texts need more room in the font in use; centred on the screen.
-    ensurePolished();
-    const QSize needed = minimumSizeHint();
-    resize(qMax(892, needed.width()), qMax(422 + MainMenu1->sizeHint().height(), needed.height()));
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The size and place are settled by fitToScreen() once the texts and
+    // lists are in.
 
     // ---- timers: both run from the moment the window is made ----
     newver = named<QTimer>("newver", this);
@@ -448,4 +444,70 @@ void TFrmVelantrix_f::fitStatusAndToolBar()
     // Every tool button stays on the bar, none in its overflow menu.
     ToolBar1->setMinimumWidth(0);
     ToolBar1->setMinimumWidth(ToolBar1->sizeHint().width());
+}
+
+int TFrmVelantrix_f::fittedWindowWidth(int needed, int room)
+{
+    return qMin(qMax(kClientWidth, needed), room);
+}
+
+void TFrmVelantrix_f::fitToScreen()
+{
+    // The client area below the menu is 892 x 422, or larger where the texts
+    // need more room in the font in use, but never wider than the screen's
+    // available width (less the window frame): where the texts cannot fit
+    // there, the screen width wins and the widest rows and titles give way.
+    // A language or look chosen later fits the window again, wider or
+    // narrower, unless the user has sized it by hand; it stays on the screen.
+    ensurePolished();
+    // Texts changed a moment ago: every control's size is measured anew (a
+    // layout may hold a size it measured before the change), and the
+    // layouts take the new sizes in. The list's items need no room of their
+    // own in the width.
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (control != listArea && !listArea->isAncestorOf(control))
+            control->updateGeometry();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScreen *screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int frameWidth = frameGeometry().width() - width(); // 0 until shown
+    const int room = area.isEmpty() ? QWIDGETSIZE_MAX : area.width() - frameWidth;
+    const QSize needed = minimumSizeHint();
+    const int fitted = fittedWindowWidth(needed.width(), room);
+    const bool first = m_fittedWidth == 0;
+    const bool ownWidth = first || width() == m_fittedWidth;
+    // Set by hand, the minimum no longer follows the layout: the layout's
+    // own would push the window past the screen's edge.
+    setMinimumWidth(qMin(needed.width(), room));
+    if (first)
+        resize(fitted, qMax(kClientHeight + MainMenu1->sizeHint().height(), needed.height()));
+    else if (ownWidth || width() > room)
+        resize(fitted, height());
+    m_fittedWidth = fitted;
+    if (area.isEmpty())
+        return;
+    if (first && !isVisible()) {
+        move(area.center() - rect().center());
+        return;
+    }
+    // Back onto the screen where the wider window now reaches past its edge.
+    const QRect outer = frameGeometry();
+    QPoint shift(0, 0);
+    if (outer.right() > area.right())
+        shift.rx() = area.right() - outer.right();
+    if (outer.left() + shift.x() < area.left())
+        shift.rx() = area.left() - outer.left();
+    if (!shift.isNull())
+        move(pos() + shift);
+}
+
+void TFrmVelantrix_f::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The frame is known once the window is on the screen: fit with it.
+    if (!m_fittedShown) {
+        m_fittedShown = true;
+        fitToScreen();
+    }
 }

@@ -128,14 +128,17 @@ QCoro::Task<> TFrmVelantrix_f::logogetTimer()
         co_return; // fetched at a later tick
     logoget->stop();
     QPointer<TFrmVelantrix_f> self(this);
+    const QString langCode = LangCode; // the language may change during the fetch
     const WebServices::BannerFetch fetch =
-        co_await m_web->fetchBanner(LangCode, StartCounter, ProgramDir);
+        co_await m_web->fetchBanner(langCode, StartCounter, ProgramDir);
     if (!self)
         co_return;
     if (fetch.switchedOn) {
         BannerClickable = true;
         Image1->setCursor(Qt::PointingHandCursor);
     }
+    if (!fetch.writeFailure.isEmpty())
+        showWriteFailure(WebServices::bannerCacheFile(ProgramDir, langCode), fetch.writeFailure);
     if (!fetch.pictureFile.isEmpty()) {
         const QPixmap picture(fetch.pictureFile);
         if (!picture.isNull())

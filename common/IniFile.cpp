@@ -1,12 +1,13 @@
 #include "common/IniFile.h"
 
+#include "common/SafeFileWrite.h"
+
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -180,25 +181,26 @@ QString read(const QString &path, const QString &section, const QString &key,
 }
 
 bool write(const QString &path, const QString &section, const QString &key,
-           const QString &value)
+           const QString &value, QString *failure)
 {
+    auto fail = [failure](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        return false;
+    };
     const QByteArray s = cleanName(section), k = cleanName(key);
     if (s.contains(']') || k.isEmpty() || k.contains('=') || k.startsWith('[')
         || k.startsWith(';') || k.startsWith('#'))
-        return false; // not a name this file format can hold
+        return fail(QStringLiteral("not a name this file format can hold"));
     QByteArray data;
     bool exists = false;
-    if (!loadBytes(path, data, exists))
-        return false; // never replace a file we could not read first
+    if (!loadBytes(path, data, exists)) // never replace a file we could not read first
+        return fail(QStringLiteral("the file cannot be read as settings"));
     const QByteArray out = withValue(data, s, k, sanitizedValue(value).toUtf8());
     if (exists && out == data)
         return true; // nothing to change
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(out) != out.size())
-        return false;
-    return file.commit();
+    const QString reason = writeFileSafely(path, out);
+    return reason.isEmpty() ? true : fail(reason);
 }
 
 } // namespace IniFile

@@ -20,9 +20,10 @@ QString read(const QString &path, const QString &section, const QString &key,
 // Stores `value` under `key`. Line breaks and NULs in the value become blanks
 // so that no value can add lines. The file is replaced atomically; an existing
 // file that cannot be read is never replaced, and one whose key already reads
-// as `value` is left as it is. Returns false on failure.
+// as `value` is left as it is. Returns false on failure, with the reason in
+// `failure` when given; the earlier file then stays byte for byte.
 bool write(const QString &path, const QString &section, const QString &key,
-           const QString &value);
+           const QString &value, QString *failure = nullptr);
 
 // The value as the writer stores it (line breaks and NULs made blanks).
 QString sanitizedValue(const QString &value);

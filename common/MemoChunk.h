@@ -12,3 +12,10 @@ struct MemoChunk
     QString text;
 };
 MemoChunk memoChunk(const QString &chunk);
+
+// A run's last output (its tail) as a log shows it under a failure: the
+// "Que input is backward in time" warnings (any letter case) left out, and
+// each progress line that the tool rewrote with lone carriage returns shown
+// once, in its last state, as a terminal shows it. No blank lines at either
+// end.
+QString memoTail(const QString &output);

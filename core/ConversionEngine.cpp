@@ -3,6 +3,7 @@
 #include "common/DialogService.h"
 #include "common/JobRegistry.h"
 #include "common/MemoChunk.h"
+#include "common/OutputFiles.h"
 #include "core/ConversionCommands.h"
 #include "core/ConversionQueue.h"
 #include "core/MainHost.h"
@@ -29,6 +30,15 @@ void showChunk(QPlainTextEdit *log, const QString &chunk)
     const MemoChunk memo = memoChunk(chunk);
     log->setToolTip(memo.hint);
     log->setPlainText(memo.text);
+    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
+}
+
+// A run that failed: its last output lines (where the encoder says why),
+// then the failure line, with the end in view.
+void showFailure(QPlainTextEdit *log, const EncoderRun &run, const QString &line)
+{
+    log->setPlainText(memoTail(run.tail));
+    log->appendPlainText(line);
     log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
 }
 
@@ -240,17 +250,21 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     else if (aborted && isUsableOutput(temporary))
         stillFrom = temporary;
     if (s.stillFrame && !s.expert && !interrupted && !stillFrom.isEmpty()) {
+        // Staged like the video, so a disk that fills keeps an earlier picture.
+        const QString picture = stillFramePath(output);
+        const QString pictureTemporary = temporaryOutputPath(picture);
         auto *still = new EncoderJob(jobFactory, this);
         still->setChunkHandler(toLog);
         m_encoder = still;
         const EncoderRun run = co_await still->run(
-            program, stillFrameArguments(stillFrom, s.stillSecond, stillFramePath(output)));
+            program, stillFrameArguments(stillFrom, s.stillSecond, pictureTemporary), picture,
+            pictureTemporary);
         if (!self)
             co_return PassStep::Ended;
         m_encoder = nullptr;
         still->deleteLater();
         if (!run.succeeded && frame && !run.failure.isEmpty())
-            frame->log->appendPlainText(run.failure);
+            showFailure(frame->log, run, run.failure);
     }
     encoder->discardTemporary();
     encoder->deleteLater();
@@ -265,11 +279,9 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
                 frame->ItemFinished = false;
                 frame->Image1->hide();
                 failedThisPass->insert(itemName);
-                frame->log->appendPlainText(
-                    (main.failure.isEmpty() ? QStringLiteral("ffmpeg made no output file.") : main.failure)
-                    + QStringLiteral(" The item is not converted."));
-                // the reason in view, not the library versions above it
-                frame->log->verticalScrollBar()->setValue(frame->log->verticalScrollBar()->maximum());
+                showFailure(frame->log, main,
+                            (main.failure.isEmpty() ? QStringLiteral("ffmpeg made no output file.") : main.failure)
+                                + QStringLiteral(" The item is not converted."));
             } else {
                 frame->ItemFinished = true;
                 frame->Image1->show();

@@ -79,7 +79,9 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
 
     run.started = end.started;
     run.stopped = end.stopRequested;
-    run.succeeded = end.succeeded() && !writeFailed;
+    // A tool that ends its work early on a stop may still exit 0: what it
+    // wrote is cut short all the same.
+    run.succeeded = end.succeeded() && !writeFailed && !end.stopRequested;
     run.tail = tail.text();
     if (!end.started)
         run.failure = QStringLiteral("%1 could not be started: %2").arg(tool, end.errorString);
@@ -89,6 +91,8 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
         run.failure = QStringLiteral("%1 ended with an error (exit code %2).").arg(tool).arg(end.exitCode);
     else if (writeFailed)
         run.failure = QStringLiteral("%1 could not write its output (the disk may be full).").arg(tool);
+    else if (end.stopRequested)
+        run.failure = QStringLiteral("%1 was stopped.").arg(tool);
 
     if (staged) {
         const QFileInfo made(temporary);

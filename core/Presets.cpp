@@ -2,6 +2,7 @@
 
 #include "platform/ToolLookup.h"
 
+#include "common/OutputTail.h"
 #include "common/ProcessJob.h"
 
 #include <QStringList>
@@ -174,15 +175,28 @@ QCoro::Task<> loadInstalledEncoders()
     const QString ffmpeg = findTool(QStringLiteral("ffmpeg"));
     if (!ffmpeg.isEmpty()) {
         ProcessJob job(64 * 1024);
-        QString output;
-        job.setChunkHandler([&output](const QString &chunk) { output += chunk; });
+        // An honest list is a few tens of KiB; a child that floods its
+        // output is stopped at the cap and counts as no answer.
+        CappedText output;
+        ProcessJob *running = &job;
+        job.setChunkHandler([&output, running](const QString &chunk) {
+            output.append(chunk);
+            if (output.overflowed())
+                running->stop();
+        });
         QStringList args;
         args << QStringLiteral("-hide_banner") << QStringLiteral("-encoders");
         const ProcessOutcome end = co_await job.run(ffmpeg, args);
         g_loading = false;
+        if (output.overflowed()) {
+            qWarning("%s -encoders wrote more than %lld characters: no encoder list, its encoders count as unknown.",
+                     qPrintable(ffmpeg), static_cast<long long>(kParsedOutputCap));
+            g_encoders = names; // not asked again in this run
+            co_return;
+        }
         if (!end.succeeded())
             co_return; // stopped or failed: asked again next time
-        names = parseEncoderList(output);
+        names = parseEncoderList(output.text());
     }
     g_encoders = names;
     g_loading = false;

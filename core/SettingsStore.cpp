@@ -28,12 +28,13 @@ QString SettingsStore::ReadSetting(const QString &key) const
 
 void SettingsStore::WriteSetting(const QString &key, const QString &value)
 {
-    if (IniFile::write(m_path, kSection, key, value))
+    QString reason;
+    if (IniFile::write(m_path, kSection, key, value, &reason))
         return;
     if (!m_writeErrorShown) {
         m_writeErrorShown = true;
         if (m_onWriteFailed)
-            m_onWriteFailed(m_path);
+            m_onWriteFailed(m_path, reason);
     }
 }
 

@@ -14,11 +14,12 @@ public:
     // The stored value, or the key's default: "0" when the key contains
     // "ItemIndex" (letter case counts) or "Checked", else the empty text.
     QString ReadSetting(const QString &key) const;
-    // Stores at once. A failed write is reported once per run through the
-    // handler (the window shows "Unable to write to <path>") and the program
+    // Stores at once. A failed write (a full disk included: the earlier file
+    // stays as it was) is reported once per run through the handler, with the
+    // reason (the window shows "Unable to write to <path>"), and the program
     // goes on.
     void WriteSetting(const QString &key, const QString &value);
-    using WriteFailedHandler = std::function<void(const QString &path)>;
+    using WriteFailedHandler = std::function<void(const QString &path, const QString &reason)>;
     void setWriteFailedHandler(WriteFailedHandler handler) { m_onWriteFailed = std::move(handler); }
 
     static QString defaultFor(const QString &key);

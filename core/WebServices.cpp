@@ -1,12 +1,12 @@
 #include "core/WebServices.h"
 
+#include "common/SafeFileWrite.h"
 #include "common/TextTrim.h"
 #include "core/LangStore.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 #include <QPointer>
 #include <memory>
@@ -274,11 +274,9 @@ QCoro::Task<WebServices::BannerFetch> WebServices::fetchBanner(QString langCode,
         co_return out; // the cached file of an earlier fetch stays as it was
 
     const QString path = bannerCacheFile(programDir, langCode);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture.body) != picture.body.size()
-        || !file.commit())
-        co_return out;
-    out.pictureFile = path;
+    out.writeFailure = writeFileSafely(path, picture.body);
+    if (out.writeFailure.isEmpty())
+        out.pictureFile = path;
     co_return out;
 }
 

@@ -99,10 +99,13 @@ public:
     // What one banner fetch found. `switchedOn`: the switch was on and the
     // program has started often enough. `pictureFile`: the cached picture,
     // empty when the picture could not be fetched, decoded or written.
+    // `writeFailure`: why the fetched picture could not be cached (the
+    // earlier cached file then stays as it was).
     struct BannerFetch
     {
         bool switchedOn = false;
         QString pictureFile;
+        QString writeFailure;
     };
     // Whether fetched bytes decode as a picture (set by the window, which has
     // the image decoders); a banner that does not is not cached.

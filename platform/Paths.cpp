@@ -1,10 +1,11 @@
 #include "platform/Paths.h"
 
+#include "common/SafeFileWrite.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -18,20 +19,23 @@ bool isWritableDir(const QString &dir)
 }
 
 // `source` written over `target` in one step, with the source's time.
-void copyWithTime(const QFileInfo &source, const QString &target)
+// Returns "" when the copy is in place, else the reason (an earlier copy then
+// stays as it was).
+QString copyWithTime(const QFileInfo &source, const QString &target)
 {
     QFile in(source.absoluteFilePath());
     if (!in.open(QIODevice::ReadOnly))
-        return;
+        return in.errorString();
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return;
+        return in.errorString();
+    const QString reason = writeFileSafely(target, bytes);
+    if (!reason.isEmpty())
+        return reason;
     QFile done(target);
     if (done.open(QIODevice::ReadOnly))
         done.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    return QString();
 }
 
 } // namespace
@@ -60,8 +64,9 @@ SeedStep seedStepFor(const QString &fileName, bool copyExists, const QDateTime &
                                                                                 : SeedStep::Keep;
 }
 
-void seedShippedFiles(const QString &shipped, const QString &target)
+QStringList seedShippedFiles(const QString &shipped, const QString &target)
 {
+    QStringList failures;
     const QString dir = withSlash(target);
     QDir().mkpath(dir);
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -71,9 +76,13 @@ void seedShippedFiles(const QString &shipped, const QString &target)
         const QFileInfo copy(dir + f.fileName());
         if (copy.exists() && !copy.isFile())
             continue; // not ours to replace
-        if (seedStepFor(f.fileName(), copy.exists(), f.lastModified(), copy.lastModified()) != SeedStep::Keep)
-            copyWithTime(f, copy.absoluteFilePath());
+        if (seedStepFor(f.fileName(), copy.exists(), f.lastModified(), copy.lastModified()) == SeedStep::Keep)
+            continue;
+        const QString reason = copyWithTime(f, copy.absoluteFilePath());
+        if (!reason.isEmpty())
+            failures << QStringLiteral("Unable to write to %1: %2").arg(copy.absoluteFilePath(), reason);
     }
+    return failures;
 }
 
 QString programDir()
@@ -85,7 +94,10 @@ QString programDir()
         g_programDir = exeDir;
     } else {
         g_programDir = withSlash(localAppData() + QStringLiteral("ZuvoVideoConverter"));
-        seedShippedFiles(exeDir, g_programDir);
+        // No window is up yet; a copy that failed keeps its earlier file
+        // and is tried again at the next start.
+        for (const QString &failure : seedShippedFiles(exeDir, g_programDir))
+            qWarning("%s", qPrintable(failure));
     }
     return g_programDir;
 }

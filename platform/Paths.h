@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Where the program keeps its files.
 namespace Paths {
@@ -26,8 +27,10 @@ QString withSlash(const QString &dir);
 // shipped in `shipped` (not the executable, no program files): a missing file
 // is copied, a file whose shipped copy is newer is replaced by it, and the
 // settings file "velantrix.ini" is never replaced. A copy takes the shipped
-// file's time, so the next shipped update is seen as newer again.
-void seedShippedFiles(const QString &shipped, const QString &target);
+// file's time, so the next shipped update is seen as newer again. A copy
+// that cannot be written (a full disk) leaves the earlier file as it was;
+// the result lists those files, each as "Unable to write to <path>: <why>".
+QStringList seedShippedFiles(const QString &shipped, const QString &target);
 
 // What seeding does with one shipped file.
 enum class SeedStep { Keep, Copy, Refresh };

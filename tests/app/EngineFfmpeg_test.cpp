@@ -1,6 +1,7 @@
 // The engine with the real encoder on small generated clips.
 #include "EngineFixture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -301,7 +302,93 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     convert();
     sampler.stop();
     EXPECT_LT(peak - before, 100 * 1024) << "kB";
-    EXPECT_LE(a->log->toPlainText().size(), 2000);
+    EXPECT_LE(a->log->toPlainText().size(), 4096 + 200); // the run's tail and the failure line
     EXPECT_LE(a->log->toolTip().size(), 999);
     EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
+}
+
+namespace {
+
+// Chooses a preset row by its label, as the user does.
+void choosePresetNamed(TFrmVelantrix_f &w, const QString &label)
+{
+    const int row = w.CmbVideoBeallitas->findText(label);
+    ASSERT_GT(row, 0) << label.toStdString();
+    w.CmbVideoBeallitas->setCurrentIndex(row);
+    emit w.CmbVideoBeallitas->activated(row);
+}
+
+void chooseFrameRate(TFrmVelantrix_f &w, const QString &rate)
+{
+    const int row = w.CbFps->findText(rate);
+    ASSERT_GE(row, 0) << rate.toStdString();
+    w.CbFps->setCurrentIndex(row);
+    emit w.CbFps->activated(row);
+}
+
+} // namespace
+
+// The output folder's disk fills while an item is converted again: ffmpeg's
+// run counts as failed whatever its exit code, the earlier output and its
+// still frame stay byte for byte, no still frame is taken from the cut-off
+// file, no temporary file stays, the item stays to do and its log says why.
+TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    if (privateMountDir().isEmpty()) {
+        QTemporaryDir dir;
+        EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=1m",
+                                      "EngineFfmpegTest.AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo"),
+                  0);
+        return;
+    }
+    const QString folder = privateMountDir();
+    ASSERT_TRUE(makeClip(mediaPath("holiday.avi"), 12, "320x240"));
+    w->RbKonvertaltMappa->setItemIndex(1);
+    w->TeMyVideoDir->setText(folder);
+    w->ChBKeplopas->setChecked(true);
+    w->EdKeplopas->setText("1");
+    w->AddFileToList(mediaPath("holiday.avi"));
+    TFrKezelorekordF *item = w->itemFrames().last();
+    choosePresetNamed(*w, "DivX 3 AVI (MSMPEG4 / MP3)");
+    chooseFrameRate(*w, "25");
+
+    // The first conversion fits on the disk, with room for most of a second.
+    convert();
+    ASSERT_TRUE(isDone(item)) << item->log->toPlainText().toStdString();
+    const QString out = folder + "/holiday.aviTo.avi";
+    ASSERT_EQ(item->ConvertedPath, out);
+    const QByteArray earlier = fileBytes(out), earlierStill = fileBytes(stillFramePath(out));
+    ASSERT_GT(earlier.size(), 512 * 1024) << "the second run must fill the disk";
+    ASSERT_FALSE(earlierStill.isEmpty());
+
+    convertAgain();
+    const QString log = item->log->toPlainText();
+    EXPECT_TRUE(isToDo(item)) << log.toStdString();
+    EXPECT_EQ(fileBytes(out), earlier);
+    EXPECT_EQ(fileBytes(stillFramePath(out)), earlierStill);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"holiday.aviTo.avi", "holiday.aviTo.avi.png"}));
+    EXPECT_TRUE(log.contains("No space left on device")) << log.toStdString();
+    EXPECT_TRUE(item->log->document()->lastBlock().text().endsWith("The item is not converted."))
+        << log.toStdString();
+}
+
+// ffmpeg refuses 12.5 frames per second for MPEG-2 in an early line of its
+// output; the failed item's log shows that reason above the failure line.
+TEST_F(EngineFfmpegTest, AFailedItemsLogShowsTheEncodersReason)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 1));
+    w->AddFileToList(mediaPath("a.avi"));
+    TFrKezelorekordF *item = w->itemFrames().last();
+    choosePresetNamed(*w, "MPEG2 (MPEG2 / MPEGA)");
+    chooseFrameRate(*w, "12.5");
+    convert();
+    const QString log = item->log->toPlainText();
+    EXPECT_TRUE(isToDo(item)) << log.toStdString();
+    EXPECT_TRUE(log.contains("MPEG-1/2 does not support")) << log.toStdString();
+    EXPECT_LT(log.indexOf("MPEG-1/2 does not support"), log.indexOf("The item is not converted."));
+    EXPECT_TRUE(item->log->document()->lastBlock().text().endsWith("The item is not converted."));
+    EXPECT_LE(log.size(), 5000); // a bounded tail, not the whole output
 }

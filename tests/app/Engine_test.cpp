@@ -225,7 +225,11 @@ TEST_F(EngineTest, StillFrameFollowsTheConversionOutsideExpertMode)
     TFrKezelorekordF *a = addItem("A.avi");
     convert();
     ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(child.runs[1], stillFrameArguments(a->ConvertedPath, 7));
+    // the picture is staged like the video and then put in place
+    const QString picture = stillFramePath(a->ConvertedPath);
+    EXPECT_EQ(child.runs[1], stillFrameArguments(a->ConvertedPath, 7, temporaryOutputPath(picture)));
+    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_FALSE(QFile::exists(temporaryOutputPath(picture)));
     EXPECT_TRUE(isDone(a));
 
     useExpertMode();
@@ -287,7 +291,8 @@ TEST_F(EngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
     ASSERT_EQ(child.runs.size(), 2);
     EXPECT_EQ(child.runs[1], stillFrameArguments(temporaryOutputPath(b->ConvertedPath),
                                                  w->EdKeplopas->text().toInt(),
-                                                 stillFramePath(b->ConvertedPath)));
+                                                 temporaryOutputPath(stillFramePath(b->ConvertedPath))));
+    EXPECT_TRUE(QFile::exists(stillFramePath(b->ConvertedPath)));
     EXPECT_FALSE(QFile::exists(temporaryOutputPath(b->ConvertedPath)));
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(a) && isToDo(b));
@@ -365,7 +370,8 @@ TEST_F(EngineTest, RequestFromAnItemAddedDuringAPassEndsTheRunningItemOnly)
     ASSERT_EQ(child.runs.size(), 7);
     EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
     EXPECT_EQ(inputOf(child.runs[1]), d->SourcePath);
-    EXPECT_EQ(child.runs[2], stillFrameArguments(d->ConvertedPath, w->EdKeplopas->text().toInt()));
+    EXPECT_EQ(child.runs[2], stillFrameArguments(d->ConvertedPath, w->EdKeplopas->text().toInt(),
+                                                 temporaryOutputPath(stillFramePath(d->ConvertedPath))));
     EXPECT_EQ(inputOf(child.runs[3]), b->SourcePath);
     EXPECT_EQ(inputOf(child.runs[5]), a->SourcePath);
     EXPECT_TRUE(isDone(a) && isDone(b) && isDone(d));
@@ -400,7 +406,8 @@ TEST_F(EngineTest, FailedRunsAreNotMarkedDoneAndNotRetriedInThePass)
     ASSERT_EQ(child.runs.size(), 3);
     EXPECT_TRUE(isToDo(c));
     EXPECT_TRUE(c->log->toPlainText().contains("exit code 1"));
-    EXPECT_TRUE(c->log->toPlainText().startsWith("line4\nlast line")); // the output stays
+    // the run's last output stays, whole, above the failure line
+    EXPECT_TRUE(c->log->toPlainText().startsWith("line2\nline3\nline4\nlast line\n"));
     EXPECT_TRUE(isToDo(b));
     EXPECT_TRUE(b->log->toPlainText().contains("could not be started"));
     EXPECT_TRUE(isDone(a));

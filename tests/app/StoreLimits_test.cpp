@@ -1,11 +1,14 @@
-// Settings and language files too large to be what the program wrote.
+// Settings and language files too large to be what the program wrote, and a
+// settings file on a disk that is full.
 #include "app/TFrmVelantrix_f.h"
 #include "common/IniFile.h"
+#include "platform/Paths.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -62,4 +65,33 @@ TEST(StoreLimits, OversizedLanguageFileGivesTheMissingText)
     EXPECT_EQ(w.LangText("KimenetiMappaUres"), "0");
     EXPECT_EQ(digestOf(dir.file("lang.ini")), before);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The disk of the program folder fills while the start counter is saved:
+// velantrix.ini keeps its counter, language and folder byte for byte, the
+// window says "Unable to write to" it once, and the program goes on with the
+// stored settings.
+TEST(StoreLimits, AFullDiskKeepsTheSettingsAndSaysSo)
+{
+    if (!privateMountDir().isEmpty()) {
+        const QString dir = Paths::withSlash(privateMountDir());
+        Paths::setProgramDir(dir);
+        const QByteArray earlier = settingsOnAFullDisk(dir);
+        ASSERT_FALSE(earlier.isEmpty());
+        ScriptedDialogs dialogs;
+        {
+            TFrmVelantrix_f w;
+            EXPECT_EQ(w.StartCounter, 5);
+            EXPECT_EQ(w.LangCode, "HUN");
+            EXPECT_EQ(w.TeMyVideoDir->text(), "/home/me/videos");
+            w.ENGClick(); // another failing write asks nothing more
+        }
+        EXPECT_EQ(dialogs.messages, QStringList{"Unable to write to " + dir + "velantrix.ini"});
+        QFile after(dir + "velantrix.ini");
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), earlier);
+        return;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=64k", "StoreLimits.AFullDiskKeepsTheSettingsAndSaysSo"), 0);
 }

@@ -23,6 +23,21 @@ void writeBytes(const QString &path, const QByteArray &data)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
 }
 
+// A staged run's files in `dir`: an earlier output holding "earlier", its
+// temporary name, and a stand-in tool `name`, a shell script `body`.
+struct StagedFiles
+{
+    QString output, temporary, tool;
+};
+StagedFiles stagedFiles(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+{
+    StagedFiles f{dir.filePath("r1.avi"), temporaryOutputPath(dir.filePath("r1.avi")), dir.filePath(name)};
+    writeBytes(f.output, "earlier");
+    writeBytes(f.tool, "#!/bin/sh\n" + body);
+    QFile::setPermissions(f.tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return f;
+}
+
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -125,13 +140,9 @@ TEST(OutputTail, KeepsTheLatestLinesAndCapsWhatIsParsed)
 TEST(EncoderJob, AWriteFailureWithExitZeroIsAFailure)
 {
     QTemporaryDir dir;
-    const QString output = dir.filePath("r1.avi");
-    const QString temporary = temporaryOutputPath(output);
-    writeBytes(output, "earlier");
-    const QString script = dir.filePath("mencoder");
-    writeBytes(script, "#!/bin/sh\nprintf partial > \"$1\"\nprintf 'muxer: No spa'\n"
-                       "sleep 0.2\nprintf 'ce left on device\\n'\nexit 0\n");
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto [output, temporary, script] =
+        stagedFiles(dir, "mencoder", "printf partial > \"$1\"\nprintf 'muxer: No spa'\n"
+                                     "sleep 0.2\nprintf 'ce left on device\\n'\nexit 0\n");
     EncoderJob job;
     job.setToolName("mencoder");
     const EncoderRun run = QCoro::waitFor(job.run(script, {temporary}, output, temporary));
@@ -139,6 +150,24 @@ TEST(EncoderJob, AWriteFailureWithExitZeroIsAFailure)
     EXPECT_FALSE(run.succeeded);
     EXPECT_TRUE(run.failure.startsWith("mencoder could not write its output")) << run.failure.toStdString();
     EXPECT_TRUE(run.tail.contains("No space left on device")) << run.tail.toStdString();
+    EXPECT_EQ(bytes(output), QByteArray("earlier"));
+    EXPECT_FALSE(QFile::exists(temporary));
+}
+
+// A tool that exits 0 when it is stopped has made a cut-off file: it is not
+// put over the earlier output.
+TEST(EncoderJob, AStoppedRunThatExitsZeroMakesNothing)
+{
+    QTemporaryDir dir;
+    const auto [output, temporary, script] =
+        stagedFiles(dir, "tool", "trap 'printf partial > \"$1\"; exit 0' TERM\n"
+                                 "echo started\nwhile :; do sleep 0.05; done\n");
+    EncoderJob job;
+    job.setChunkHandler([&job](const QString &) { job.stop(); });
+    const EncoderRun run = QCoro::waitFor(job.run(script, {temporary}, output, temporary));
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(run.failure, "ffmpeg was stopped.");
     EXPECT_EQ(bytes(output), QByteArray("earlier"));
     EXPECT_FALSE(QFile::exists(temporary));
 }

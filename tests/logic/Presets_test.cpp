@@ -1,6 +1,9 @@
 #include "core/ConversionCommands.h"
 #include "core/Presets.h"
+#include "support/LogicSupport.h"
 
+#include <QFile>
+#include <qcoro/qcorotask.h>
 #include <gtest/gtest.h>
 
 TEST(Presets, ListsHaveTheirRowsInOrder)
@@ -116,4 +119,47 @@ TEST(Presets, LogoMustFitTheOutputSize)
     EXPECT_FALSE(logoFitsOutputSize("auto", logo));
     EXPECT_FALSE(logoFitsOutputSize("auto", QSize(0, 0)));
     EXPECT_TRUE(logoFitsOutputSize("128x96", QSize(0, 0))); // no logo loaded
+}
+
+namespace {
+
+// The peak memory of this process so far (VmHWM), in KiB.
+qint64 peakMemoryKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// An "ffmpeg" that answers the encoder question with 500 MB and no line
+// break: what is kept stays capped (the peak memory grows by far less than
+// the flood), the answer counts as none, and the AAC-only preset falls back
+// to ffmpeg's own encoder as without an answer. In a process of its own,
+// since the list is asked once per run.
+TEST(Presets, AFloodingEncoderListIsCappedAndCountsAsNoAnswer)
+{
+    if (qEnvironmentVariableIsSet("ZVC_ENCODER_FLOOD")) {
+        TempProgramDir dir; // the program folder is searched first
+        dir.writeFile("ffmpeg", "#!/bin/sh\nhead -c 500000000 /dev/zero | tr '\\0' a\n");
+        QFile::setPermissions(dir.file("ffmpeg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const qint64 before = peakMemoryKiB();
+        ASSERT_GT(before, 0);
+        QCoro::waitFor(Presets::loadInstalledEncoders());
+        const qint64 grown = peakMemoryKiB() - before;
+        EXPECT_LT(grown, 100 * 1024) << grown << " KiB";
+        EXPECT_TRUE(Presets::installedEncodersLoaded());
+        EXPECT_FALSE(Presets::installedFfmpegHasEncoder("aac"));
+        EXPECT_EQ(Presets::withAvailableAudioEncoder("-acodec libfdk_aac", Presets::installedFfmpegHasEncoder),
+                  "-acodec aac");
+        return;
+    }
+    EXPECT_EQ(rerunWithEnvironment("Presets.AFloodingEncoderListIsCappedAndCountsAsNoAnswer",
+                                   {"ZVC_ENCODER_FLOOD=1"}),
+              0);
 }

@@ -2,7 +2,9 @@
 #include "core/SettingsStore.h"
 #include "support/LogicSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -92,10 +94,15 @@ TEST(SettingsStore, FailedWriteIsReportedOnceAndTheProgramGoesOn)
     QStringList failed;
     QDir(dir.path()).mkdir("velantrix.ini");
     SettingsStore s(dir.path());
-    s.setWriteFailedHandler([&](const QString &path) { failed << path; });
+    QString why;
+    s.setWriteFailedHandler([&](const QString &path, const QString &reason) {
+        failed << path;
+        why = reason;
+    });
     s.WriteSetting("StartCounter", "1");
     s.WriteSetting("MyLang", "HUN");
     EXPECT_EQ(failed, QStringList({dir.file("velantrix.ini")}));
+    EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(s.ReadSetting("MyLang"), "");
 }
 
@@ -106,7 +113,7 @@ TEST(SettingsStore, JunkFileIsKeptAndReadsAsDefaults)
     const QByteArray junk("\x00\xff\xfe[Settings]\nStartCounter=7\n", 29);
     dir.writeFile("velantrix.ini", junk);
     SettingsStore s(dir.path());
-    s.setWriteFailedHandler([&](const QString &) { ++failures; });
+    s.setWriteFailedHandler([&](const QString &, const QString &) { ++failures; });
     EXPECT_EQ(s.takeStartCounter(), 0);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(readAll(dir.file("velantrix.ini")), junk);
@@ -177,3 +184,29 @@ INSTANTIATE_TEST_SUITE_P(Codes, SafeCode,
                                            CodeCase{"HUN&x=1", false}, CodeCase{"É", false}));
 
 } // namespace
+
+// A disk that fills while the settings are saved: the earlier file stays byte
+// for byte (its start counter, language and folders are not lost) and the
+// failure with its reason reaches the handler.
+TEST(SettingsStore, AFullDiskKeepsTheEarlierSettings)
+{
+    if (!privateMountDir().isEmpty()) {
+        const QString dir = privateMountDir();
+        const QByteArray earlier = settingsOnAFullDisk(dir);
+        ASSERT_FALSE(earlier.isEmpty());
+
+        SettingsStore s(dir);
+        QStringList failed;
+        s.setWriteFailedHandler([&](const QString &path, const QString &reason) {
+            failed << path + ": " + reason;
+        });
+        EXPECT_EQ(s.takeStartCounter(), 5);
+        EXPECT_EQ(failed, QStringList{dir + "/velantrix.ini: No space left on device"});
+        EXPECT_EQ(readAll(dir + "/velantrix.ini"), earlier);
+        EXPECT_EQ(s.ReadSetting("MyLang"), "HUN");
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "velantrix.ini"}));
+        return;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=64k", "SettingsStore.AFullDiskKeepsTheEarlierSettings"), 0);
+}

@@ -3,6 +3,7 @@
 #include "platform/ToolLookup.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -127,7 +128,7 @@ TEST(Paths, PerUserFolderGetsNewerShippedFilesButKeepsItsSettings)
     writeWithTime(s + "HUNabout.txt", "new file", later);
     makeProgram(s + "helper");
 
-    Paths::seedShippedFiles(s, u);
+    EXPECT_EQ(Paths::seedShippedFiles(s, u), QStringList());
     EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nnew=1\n");
     EXPECT_EQ(QFileInfo(u + "lang.ini").lastModified(), later);
     EXPECT_EQ(contentOf(u + "ENGabout.txt"), "edited by the user");
@@ -139,6 +140,28 @@ TEST(Paths, PerUserFolderGetsNewerShippedFilesButKeepsItsSettings)
     writeWithTime(u + "lang.ini", "[ENG]\nmine=1\n", later);
     Paths::seedShippedFiles(s, u);
     EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nmine=1\n");
+}
+
+// A disk that fills while a newer shipped file replaces its copy: the copy
+// stays as it was, no temporary file is left, and the failure comes back.
+TEST(Paths, SeedingOnAFullDiskKeepsTheEarlierCopy)
+{
+    if (!privateMountDir().isEmpty()) {
+        QTemporaryDir shipped;
+        const QString s = shipped.path() + '/', u = privateMountDir() + '/';
+        const QDateTime then = QDateTime::fromSecsSinceEpoch(1700000000);
+        const QByteArray earlier = "[ENG]\nold=1\n" + QByteArray(8 * 1024, ';') + "\n";
+        writeWithTime(u + "lang.ini", earlier, then);
+        writeWithTime(u + "filler", QByteArray(44 * 1024, 'f'), then);
+        writeWithTime(s + "lang.ini", "[ENG]\nnew=1\n" + QByteArray(20 * 1024, ';') + "\n", then.addDays(30));
+        const QStringList failures = Paths::seedShippedFiles(s, u);
+        EXPECT_EQ(failures, QStringList{"Unable to write to " + u + "lang.ini: No space left on device"});
+        EXPECT_EQ(contentOf(u + "lang.ini"), earlier);
+        EXPECT_EQ(QDir(u).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "lang.ini"}));
+        return;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=64k", "Paths.SeedingOnAFullDiskKeepsTheEarlierCopy"), 0);
 }
 
 TEST(DisplayPlatform, XWaylandWhenAnXDisplayIsThere)

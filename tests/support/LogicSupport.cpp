@@ -88,21 +88,23 @@ void settleJobs(int ms)
         QCoro::waitFor(jobs().waitIdle(int(ms - clock.elapsed())));
 }
 
-int rerunInPrivateMount(const QString &dir, const QString &mountOptions, const QString &testName,
-                        QString *output, int timeoutMs)
+namespace {
+
+// Runs `program` with `args` and the variables `extra` added to the
+// environment; returns its exit code (-1 when it did not end normally).
+int runChildTest(const QString &program, const QStringList &args, const QStringList &extra,
+                 QString *output, int timeoutMs)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZVC_PRIVATE_MOUNT"), dir);
+    for (const QString &variable : extra) {
+        const qsizetype eq = variable.indexOf(u'=');
+        env.insert(variable.left(eq), variable.mid(eq + 1));
+    }
     p.setProcessEnvironment(env);
-    const QString script = QStringLiteral(
-        "mount -t tmpfs -o \"$1\" tmpfs \"$2\" && exec \"$3\" --gtest_filter=\"$4\"");
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-             QStringLiteral("sh"), mountOptions, dir, QCoreApplication::applicationFilePath(),
-             testName});
+    p.start(program, args);
     if (!p.waitForStarted(10000))
         return -1;
     if (!p.waitForFinished(timeoutMs)) {
@@ -115,6 +117,41 @@ int rerunInPrivateMount(const QString &dir, const QString &mountOptions, const Q
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         std::fprintf(stderr, "%s\n", qPrintable(text)); // the inner run's failures
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace
+
+int rerunInPrivateMount(const QString &dir, const QString &mountOptions, const QString &testName,
+                        QString *output, int timeoutMs)
+{
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o \"$1\" tmpfs \"$2\" && exec \"$3\" --gtest_filter=\"$4\"");
+    return runChildTest(QStringLiteral("unshare"),
+                        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                         QStringLiteral("sh"), mountOptions, dir,
+                         QCoreApplication::applicationFilePath(), testName},
+                        {QStringLiteral("ZVC_PRIVATE_MOUNT=") + dir}, output, timeoutMs);
+}
+
+int rerunWithEnvironment(const QString &testName, const QStringList &environment, QString *output,
+                         int timeoutMs)
+{
+    return runChildTest(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=") + testName}, environment, output,
+                        timeoutMs);
+}
+
+QByteArray settingsOnAFullDisk(const QString &dir)
+{
+    const QByteArray settings = "[Settings]\nStartCounter=5\nMyLang=HUN\nTeMyVideoDir->Text=/home/me/videos\n"
+                                "TeExpertcmd->Text=" + QByteArray(20 * 1024, 'x') + "\n";
+    QFile ini(dir + QStringLiteral("/velantrix.ini"));
+    QFile filler(dir + QStringLiteral("/filler"));
+    const QByteArray rest(36 * 1024, 'f');
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(settings) != settings.size()
+        || !filler.open(QIODevice::WriteOnly) || filler.write(rest) != rest.size())
+        return QByteArray();
+    return settings;
 }
 
 QString privateMountDir()

@@ -62,3 +62,18 @@ void settleJobs(int ms = 30000);
 int rerunInPrivateMount(const QString &dir, const QString &mountOptions, const QString &testName,
                         QString *output = nullptr, int timeoutMs = 120000);
 QString privateMountDir();
+
+// On the small disk of a private mount ("size=64k"): a settings file in
+// `dir` (start counter 5, Hungarian, a video folder, some 20 KiB in all) and
+// a filler that leaves too little room to save it again. Returns the
+// settings file's bytes, empty when they could not be written.
+QByteArray settingsOnAFullDisk(const QString &dir);
+
+// Runs the test `testName` ("Suite.Name") of this test program again in a
+// fresh process with the variables `environment` ("NAME=value") added, for
+// work that needs a process of its own (state kept once per run, the screen
+// the GUI platform is given, the peak memory of one job); returns its exit
+// code (0 when every assertion held). The test tells the two runs apart by
+// one of the variables.
+int rerunWithEnvironment(const QString &testName, const QStringList &environment,
+                         QString *output = nullptr, int timeoutMs = 120000);
