@@ -79,8 +79,14 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
 
     run.started = end.started;
     run.stopped = end.stopRequested;
-    run.succeeded = end.succeeded() && !writeFailed;
     run.tail = tail.text();
+    if (end.succeeded() && !writeFailed && staged && m_wholeFileCheck) {
+        const QFileInfo made(temporary);
+        if (made.isFile() && made.size() > 0 && !m_wholeFileCheck(run.tail, made.size()))
+            writeFailed = true;
+    }
+    run.succeeded = end.succeeded() && !writeFailed;
+    run.writeFailed = writeFailed;
     if (!end.started)
         run.failure = QStringLiteral("%1 could not be started: %2").arg(tool, end.errorString);
     else if (end.crashed)

@@ -25,13 +25,17 @@ private:
 };
 
 // The "Error consol": a small window that shows the player library's error
-// messages as they come.
+// messages as they come. `caption` gives its title in the chosen language
+// each time it opens.
 class ErrorConsole : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    explicit ErrorConsole(QWidget *owner);
+    ErrorConsole(QWidget *owner, std::function<QString()> caption);
     void appendLine(const QString &line); // shows the window
+
+private:
+    std::function<QString()> m_caption;
 };
 
 // Keeps a typed character in an edit only when `keep` says so. Control keys

@@ -4,6 +4,7 @@
 #include "platform/CaptureDevices.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -112,11 +113,19 @@ private:
     // false when something is refused.
     bool recordInputsAcceptable(bool network);
     void watchForFailure();
+    void showFailureNotice(const QString &key); // in Label5, until the next start
+    // Removes the file of a closed recording that wrote nothing (a failed
+    // one leaves a few bytes); true when it did.
+    bool dropEmptyRecording(const QString &path);
+    std::function<QString(const QString &key)> langText() const;
     void stopOnExit();
 
     MainHost &m_host;
     std::unique_ptr<MediaPlayer> m_player;
     QTimer *m_failWatch = nullptr;
     bool m_failNoticeShown = false;
+    bool m_recordingUnproven = false; // recording, and its file has not grown yet
+    QElapsedTimer m_recordingClock;   // since the recording started
+    QString m_liveRecording;          // the file of the pipeline's recording
     bool m_createFailed = false;
 };
