@@ -42,9 +42,6 @@ const QString kBitrateKey = QStringLiteral("EditMaxVbr->Text");
 // A recording whose file holds no more than this has written nothing: a
 // failed one leaves a few bytes behind.
 constexpr qint64 kFewBytes = 1024;
-// How long a started recording may take to write its first data. The
-// transcoder starts within the "Wait 5-8 seconds" the notice promises.
-constexpr int kRecordingProofMs = 10000;
 
 int pickFromList(QWidget *parent, const QString &title, const QString &label, const QStringList &items)
 {
@@ -409,7 +406,7 @@ void TFormCamF::watchForFailure()
             m_failNoticeShown = false;
             Label5->setVisible(false);
         }
-    } else if (!m_failNoticeShown && m_recordingClock.hasExpired(kRecordingProofMs)) {
+    } else if (!m_failNoticeShown && m_recordingClock.hasExpired(recordingProofTime.count())) {
         showFailureNotice(QStringLiteral("CamRecordingFailed"));
     }
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     std::function<int(QWidget *parent, const QString &title, const QStringList &items)> pickDevice;
     // The time the recording names are made from.
     std::function<QDateTime()> clock;
+    // How long a started recording may take to write its first data (the
+    // notice promises a start within 5-8 seconds).
+    std::chrono::milliseconds recordingProofTime{10000};
     // Makes the job that runs the device setup program.
     std::function<ProcessJob *(QObject *parent)> jobFactory;
 
