@@ -92,3 +92,13 @@ AddressGroup makeAddressGroup(const QString &title, const QString &side, const Q
     row->addWidget(g.port);
     return g;
 }
+
+QLabel *makeNoticeLabel(const QString &objectName, QWidget *parent)
+{
+    auto *notice = new QLabel(parent);
+    notice->setObjectName(objectName);
+    notice->setStyleSheet(QStringLiteral("color: red;"));
+    notice->setWordWrap(true);
+    notice->setVisible(false);
+    return notice;
+}

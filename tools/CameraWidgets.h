@@ -5,6 +5,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -62,3 +63,7 @@ struct AddressGroup
 };
 AddressGroup makeAddressGroup(const QString &title, const QString &side, const QString &groupName,
                               const QString &ipName, const QString &portName, QWidget *parent);
+
+// The red line under the tool bar that says why nothing shows or records;
+// hidden until there is something to say.
+QLabel *makeNoticeLabel(const QString &objectName, QWidget *parent);

@@ -90,11 +90,7 @@ void TFormCamCableF::buildWindow()
     bar->addStretch(1);
     column->addWidget(Panel1);
     // Says why nothing shows; the camera's failure notice looks the same.
-    Notice = new QLabel(this);
-    Notice->setObjectName(QStringLiteral("Notice"));
-    Notice->setStyleSheet(QStringLiteral("color: red;"));
-    Notice->setWordWrap(true);
-    Notice->setVisible(false);
+    Notice = makeNoticeLabel(QStringLiteral("Notice"), this);
     column->addWidget(Notice);
 
     Panel2 = new PlayerPanel(this);

@@ -188,11 +188,7 @@ void TFormCamF::buildWindow()
     column->addWidget(bar);
     // Its own line under the tool bar: inside the bar the longer notice
     // fell into the bar's overflow and the user saw nothing.
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setStyleSheet(QStringLiteral("color: red;"));
-    Label5->setWordWrap(true);
-    Label5->setVisible(false);
+    Label5 = makeNoticeLabel(QStringLiteral("Label5"), this);
     column->addWidget(Label5);
 
     Panel2 = new PlayerPanel(this);

@@ -452,7 +452,7 @@ void TFrmFileOrDevice_f::noteFailedTitle(RipRunReport &report, int title, const 
         report.problems << Problem{Problem::CutShort, title, output};
     else if (m_titleOpenFailures > 0)
         report.missing << title; // the disc has no such title, or it cannot be read
-    else if (m_titleOutput.text().contains(ripOutputFailureText()))
+    else if (run.tail.contains(ripOutputFailureText()))
         report.problems << Problem{Problem::NotWritable, title, output};
     else
         report.problems << Problem{Problem::Failed, title, run.failure};
@@ -484,7 +484,6 @@ void TFrmFileOrDevice_f::showChunk(const QString &chunk)
         if (RipOpenFailCount > 5)
             RipStopFlag = 1;
     }
-    m_titleOutput.append(chunk); // what the title's end is judged by
     if (++RipChunkCount == 2)
         Edit1->setText(chunk);
     showLatest(chunk);
@@ -515,7 +514,7 @@ QCoro::Task<EncoderRun> TFrmFileOrDevice_f::RunRipTool(QString program, QStringL
 {
     // The one staged output run: mencoder writes the hidden temporary file,
     // which becomes `output` only when the title is whole.
-    auto *encoder = new EncoderJob(jobFactory, this);
+    QPointer<EncoderJob> encoder = new EncoderJob(jobFactory, this);
     encoder->setToolName(QStringLiteral("mencoder"));
     encoder->setReadSize(999);
     encoder->setWholeFileCheck(&ripFileWhole);
@@ -523,10 +522,9 @@ QCoro::Task<EncoderRun> TFrmFileOrDevice_f::RunRipTool(QString program, QStringL
     m_encoder = encoder;
     m_titleOpenFailures = 0;
     m_titleFailPauses = 0;
-    m_titleOutput.clear();
     const EncoderRun run = co_await encoder->run(program, args, output, temporary);
-    // The encoder is this window's child: had the window gone, so had it.
-    encoder->deleteLater();
+    if (encoder) // else it went with the window
+        encoder->deleteLater();
     co_return run;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-#include "common/OutputTail.h"
-#include "common/ProcessJob.h"
-#include "core/EncoderJob.h"
 #include "common/SettingsBinding.h"
+#include "core/EncoderJob.h"
 #include "core/UsageStat.h"
 #include "tools/RipCommand.h"
 
@@ -105,7 +103,6 @@ private:
     QPointer<QTimer> m_pause;       // the running pause
     int m_titleOpenFailures = 0;    // chunks of this title holding "Cannot open file"
     int m_titleFailPauses = 0;      // of these, the ones that cost a pause
-    OutputTail m_titleOutput;       // this title's latest output
     QTimer *m_logTimer = nullptr;
     QString m_latestChunk; // waits for the log's next turn
     bool m_chunkWaits = false;
