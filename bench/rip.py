@@ -54,6 +54,8 @@ def main():
     work = tempfile.mkdtemp(prefix="zvc-rip-bench-")
     progdir = os.path.join(work, "prog")
     os.mkdir(progdir)
+    # The language file, so the run's summary reads as in the program.
+    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "lang.ini"), progdir)
     iso = make_image(work)
 
     program, direct = [], []

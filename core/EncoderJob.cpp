@@ -79,10 +79,16 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
 
     run.started = end.started;
     run.stopped = end.stopRequested;
+    run.tail = tail.text();
+    if (end.succeeded() && !writeFailed && staged && m_wholeFileCheck) {
+        const QFileInfo made(temporary);
+        if (made.isFile() && made.size() > 0 && !m_wholeFileCheck(run.tail, made.size()))
+            writeFailed = true;
+    }
     // A tool that ends its work early on a stop may still exit 0: what it
     // wrote is cut short all the same.
     run.succeeded = end.succeeded() && !writeFailed && !end.stopRequested;
-    run.tail = tail.text();
+    run.writeFailed = writeFailed;
     if (!end.started)
         run.failure = QStringLiteral("%1 could not be started: %2").arg(tool, end.errorString);
     else if (end.crashed)

@@ -15,6 +15,7 @@ struct EncoderRun
     bool succeeded = false; // started, ended by itself with exit code 0 (and, with an
                             // output to put in place, a non-empty file that is now there)
     bool stopped = false;   // ended by stop()
+    bool writeFailed = false; // the file was not written whole (full disk and the like)
     QString failure;        // the log line for a run that did not succeed
     QString tail;           // the run's last output (a few KiB), to show why it failed
 };
@@ -47,6 +48,12 @@ public:
     // Keeps the temporary file of a failed or stopped run (the caller takes
     // something from it, then calls discardTemporary()).
     void setKeepTemporaryOnFailure(bool keep) { m_keepTemporary = keep; }
+    // A tool's own test that a finished file is whole, given the run's last
+    // output and the file's size (mencoder exits 0 and prints no error when
+    // the disk fills; only the stream sizes it reports tell). A file that
+    // fails it counts as a write failure.
+    using WholeFileCheck = std::function<bool(const QString &output, qint64 fileSize)>;
+    void setWholeFileCheck(WholeFileCheck check) { m_wholeFileCheck = std::move(check); }
 
     QCoro::Task<EncoderRun> run(QString program, QStringList args, QString output = {},
                                 QString temporary = {});
@@ -63,6 +70,7 @@ private:
     QPointer<ProcessJob> m_job; // only while a run is under way
     QString m_temporary;
     bool m_keepTemporary = false;
+    WholeFileCheck m_wholeFileCheck;
     QString m_toolName = QStringLiteral("ffmpeg");
     int m_readSize = 999;
 };

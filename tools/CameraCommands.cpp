@@ -88,13 +88,10 @@ QString recordingExtension(int mode)
     }
 }
 
-QString baseName(const QString &folder, const QDateTime &now, const QLocale &locale)
+QString baseName(const QString &folder, const QDateTime &now)
 {
-    QString longTime = locale.toString(now.time(), QLocale::LongFormat);
-    for (const QChar c : QStringLiteral(":/,{}'\""))
-        longTime.replace(c, QLatin1Char('-'));
     return folder + QLatin1Char('/') + now.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"))
-           + QLatin1Char('-') + longTime;
+           + QLatin1Char('-') + now.toString(QStringLiteral("HH-mm-ss"));
 }
 
 bool isBitrate(const QString &text)
@@ -125,14 +122,18 @@ bool isPort(const QString &text)
     return port >= 1 && port <= 65535;
 }
 
-QString storageFolderProblem(const QString &folder)
+QString storageFolderProblem(const QString &folder, const Text &text)
 {
     if (folder.isEmpty())
-        return QStringLiteral("Error: please choose a storage folder for the recorded files!");
+        return text(QStringLiteral("CamNoStorageFolder"));
     for (const QChar c : kFolderRefused)
         if (folder.contains(c))
-            return QStringLiteral("Error: the storage folder may not contain any of these "
-                                  "characters: , { } ' \"");
+            return text(QStringLiteral("CamFolderRefusedChars"));
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return text(QStringLiteral("CamFolderMissing")).arg(folder);
+    if (!info.isWritable())
+        return text(QStringLiteral("CamFolderReadOnly")).arg(folder);
     return {};
 }
 

@@ -3,9 +3,9 @@
 #include "common/OutputFiles.h" // freeBaseName: a second start within one second keeps the first file
 
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The rules of the camera recorder and the camera cable that know nothing of
 // windows: capture locations and options, stream-output chains, recording
@@ -41,9 +41,10 @@ QString streamOutputOption(int mode, const QString &bitrate, const QString &base
 // ".mpg" for mode 0, ".avi" for modes 1 and 2, empty otherwise.
 QString recordingExtension(int mode);
 
-// folder "/" yyyy-MM-dd-HH-mm-ss "-" the locale's long time. Characters that
-// cannot stand in a file name or a chain value (":" / , { } ' ") become "-".
-QString baseName(const QString &folder, const QDateTime &now, const QLocale &locale = QLocale::system());
+// folder "/" yyyy-MM-dd-HH-mm-ss "-" HH-mm-ss: the date and time, then the
+// long time text (hours, minutes and seconds, without a zone), with "-" in
+// place of the time separator, which cannot stand in a file name.
+QString baseName(const QString &folder, const QDateTime &now);
 
 // Checks of text that goes into a chain or a location. Typing is filtered,
 // pasting is not, so each is checked before a pipeline is built.
@@ -51,10 +52,14 @@ bool isBitrate(const QString &text);    // ASCII digits only, at least one
 bool isIpv4Address(const QString &text); // four dotted numbers 0..255
 bool isPort(const QString &text);        // 1..65535
 // Characters a storage folder may not hold: they end a value in a chain
-// whatever the quoting.
-inline const QString kFolderRefused = QStringLiteral(",{}'\"");
-// Empty when the folder may be used; else the message to show.
-QString storageFolderProblem(const QString &folder);
+// whatever the quoting, and the library unescapes a backslash, so the file
+// would land elsewhere.
+inline const QString kFolderRefused = QStringLiteral(",{}'\"\\");
+// The text of a language key in the chosen language (the host's LangText).
+using Text = std::function<QString(const QString &key)>;
+// Empty when the folder may take a recording (chosen, no refused character,
+// there, writable); else the message to show.
+QString storageFolderProblem(const QString &folder, const Text &text);
 
 // Key filters: true when a typed character is kept. Control keys
 // (Backspace, Delete, shortcuts such as Ctrl+V) always pass.

@@ -39,11 +39,11 @@ void RollOut::setCollapsed(bool collapsed)
     m_header->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
 }
 
-ErrorConsole::ErrorConsole(QWidget *owner) : QPlainTextEdit(owner)
+ErrorConsole::ErrorConsole(QWidget *owner, std::function<QString()> caption)
+    : QPlainTextEdit(owner), m_caption(std::move(caption))
 {
     setObjectName(QStringLiteral("ErrorConsole"));
     setWindowFlags(Qt::Tool);
-    setWindowTitle(QStringLiteral("Error console"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setReadOnly(true);
     setMaximumBlockCount(2000);
@@ -53,8 +53,10 @@ ErrorConsole::ErrorConsole(QWidget *owner) : QPlainTextEdit(owner)
 void ErrorConsole::appendLine(const QString &line)
 {
     appendPlainText(line.trimmed());
-    if (!isVisible())
+    if (!isVisible()) {
+        setWindowTitle(m_caption());
         show();
+    }
 }
 
 KeyFilter::KeyFilter(QWidget *edit, std::function<bool(QChar)> keep)
@@ -89,4 +91,14 @@ AddressGroup makeAddressGroup(const QString &title, const QString &side, const Q
     row->addWidget(new QLabel(side + QStringLiteral(" port:"), g.box));
     row->addWidget(g.port);
     return g;
+}
+
+QLabel *makeNoticeLabel(const QString &objectName, QWidget *parent)
+{
+    auto *notice = new QLabel(parent);
+    notice->setObjectName(objectName);
+    notice->setStyleSheet(QStringLiteral("color: red;"));
+    notice->setWordWrap(true);
+    notice->setVisible(false);
+    return notice;
 }

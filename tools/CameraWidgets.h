@@ -5,6 +5,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -25,13 +26,17 @@ private:
 };
 
 // The "Error consol": a small window that shows the player library's error
-// messages as they come.
+// messages as they come. `caption` gives its title in the chosen language
+// each time it opens.
 class ErrorConsole : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    explicit ErrorConsole(QWidget *owner);
+    ErrorConsole(QWidget *owner, std::function<QString()> caption);
     void appendLine(const QString &line); // shows the window
+
+private:
+    std::function<QString()> m_caption;
 };
 
 // Keeps a typed character in an edit only when `keep` says so. Control keys
@@ -58,3 +63,7 @@ struct AddressGroup
 };
 AddressGroup makeAddressGroup(const QString &title, const QString &side, const QString &groupName,
                               const QString &ipName, const QString &portName, QWidget *parent);
+
+// The red line under the tool bar that says why nothing shows or records;
+// hidden until there is something to say.
+QLabel *makeNoticeLabel(const QString &objectName, QWidget *parent);

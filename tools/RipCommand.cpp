@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -65,14 +66,100 @@ QString ripOutputPath(const QString &folder, const QString &prefix, int title)
 
 bool ripPrefixAllowed(const QString &prefix) { return !prefix.contains(u'/'); }
 
-QString ripFolderProblem(const QString &folder)
+QString ripFolderProblem(const QString &folder, const RipText &text)
 {
     if (folder.trimmed().isEmpty())
-        return QStringLiteral("No output folder is set. Choose the folder for the ripped files.");
+        return text(QStringLiteral("RipNoOutputFolder"));
     const QFileInfo info(folder);
     if (!info.exists() || !info.isDir())
-        return QStringLiteral("The output folder does not exist: %1").arg(folder);
+        return text(QStringLiteral("RipOutputFolderMissing")).arg(folder);
     if (!info.isWritable())
-        return QStringLiteral("The output folder cannot be written to: %1").arg(folder);
+        return text(QStringLiteral("RipOutputFolderReadOnly")).arg(folder);
     return QString();
+}
+
+bool ripFileWhole(const QString &mencoderOutput, qint64 fileSize)
+{
+    static const QRegularExpression stream(
+        QStringLiteral("(?:^|[\r\n])(?:Video|Audio) stream:[^\r\n]*size: (\\d+) bytes"));
+    qint64 streams = 0;
+    QRegularExpressionMatchIterator it = stream.globalMatch(mencoderOutput);
+    while (it.hasNext())
+        streams += it.next().captured(1).toLongLong();
+    return fileSize >= streams;
+}
+
+namespace {
+
+QString titleList(const QList<int> &titles)
+{
+    QStringList numbers;
+    for (int title : titles)
+        numbers << QString::number(title);
+    return numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool ripSucceeded(const RipRunReport &report)
+{
+    const bool toTheEnd =
+        report.end == RipRunReport::End::NoMoreTitles || report.end == RipRunReport::End::AllTitles;
+    return toTheEnd && !report.ripped.isEmpty() && report.problems.isEmpty();
+}
+
+QString ripRenamedLine(const RipRunReport::Renamed &renamed, const RipText &text)
+{
+    return text(QStringLiteral("RipNameTaken")).arg(renamed.taken, QString::number(renamed.title), renamed.used);
+}
+
+QString ripSummary(const RipRunReport &report, const RipText &text)
+{
+    using End = RipRunReport::End;
+    QStringList lines;
+    const QString ripped = titleList(report.ripped);
+    const QString title = QString::number(report.lastTitle);
+    switch (report.end) {
+    case End::NoMoreTitles:
+    case End::AllTitles:
+        if (report.ripped.isEmpty())
+            lines << text(QStringLiteral("RipEndedNoFile")).arg(title);
+        else
+            lines << text(QStringLiteral("RipFinished")).arg(title, ripped);
+        break;
+    case End::Stopped:
+        lines << text(QStringLiteral("RipStoppedAt")).arg(title);
+        break;
+    case End::FolderGone:
+        lines << text(QStringLiteral("RipEndedBeforeTitle")).arg(QString::number(report.lastTitle + 1), report.reason);
+        break;
+    case End::NotStarted:
+        lines << text(QStringLiteral("RipMencoderNotStarted")).arg(report.reason);
+        break;
+    }
+    // A finished run has said which titles it ripped; the others say it here.
+    if (report.end != End::NoMoreTitles && report.end != End::AllTitles)
+        lines << (ripped.isEmpty() ? text(QStringLiteral("RipNoFileMade"))
+                                   : text(QStringLiteral("RipTitlesRipped")).arg(ripped));
+    // Titles the disc does not have end every good run: named only when
+    // nothing was made, where they are the reason.
+    if (report.ripped.isEmpty() && !report.missing.isEmpty())
+        lines << text(QStringLiteral("RipTitlesNotOpened")).arg(titleList(report.missing));
+    for (const RipRunReport::Problem &p : report.problems) {
+        const QString n = QString::number(p.title);
+        switch (p.kind) {
+        case RipRunReport::Problem::CutShort:
+            lines << text(QStringLiteral("RipTitleCutShort")).arg(n);
+            break;
+        case RipRunReport::Problem::NotWritable:
+            lines << text(QStringLiteral("RipTitleNotWritable")).arg(n, p.detail);
+            break;
+        case RipRunReport::Problem::Failed:
+            lines << text(QStringLiteral("RipTitleFailed")).arg(n, p.detail);
+            break;
+        }
+    }
+    for (const RipRunReport::Renamed &r : report.renamed)
+        lines << ripRenamedLine(r, text);
+    return lines.join(QLatin1Char('\n'));
 }

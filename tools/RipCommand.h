@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The rules of a DVD rip that know nothing of windows: the language codes,
 // mencoder's argument list for one title, the output names and the checks
@@ -26,5 +27,60 @@ QString ripOutputPath(const QString &folder, const QString &prefix, int title);
 // A prefix that holds "/" would write outside the output folder.
 bool ripPrefixAllowed(const QString &prefix);
 
-// Why `folder` cannot take the ripped titles; empty when it can.
-QString ripFolderProblem(const QString &folder);
+// The text of a language key in the chosen language (the host's LangText).
+using RipText = std::function<QString(const QString &key)>;
+
+// Why `folder` cannot take the ripped titles, in the chosen language; empty
+// when it can.
+QString ripFolderProblem(const QString &folder, const RipText &text);
+
+// Whether mencoder's output says the file of a finished title is whole:
+// mencoder exits 0 and prints no error when the disk fills, but its closing
+// "Video stream: ... size: N bytes" and "Audio stream: ..." lines give the
+// bytes it meant to write, and a whole AVI holds at least that much. Output
+// without those lines tells nothing and passes.
+bool ripFileWhole(const QString &mencoderOutput, qint64 fileSize);
+
+// What mencoder prints for a title the disc does not have (or cannot read),
+// and for an output file it cannot create.
+inline QLatin1String ripOpenFailureText() { return QLatin1String("Cannot open file"); }
+inline QLatin1String ripOutputFailureText() { return QLatin1String("Cannot open output file"); }
+
+// What became of the titles of one rip run, for the run's closing summary.
+struct RipRunReport
+{
+    enum class End {
+        NoMoreTitles, // the disc had no more titles (the open failures reached the limit)
+        AllTitles,    // all 100 title numbers were tried
+        Stopped,      // the stop button or the program's exit
+        FolderGone,   // the output folder could no longer take files
+        NotStarted,   // mencoder could not be started
+    };
+    struct Problem
+    {
+        enum Kind { CutShort, NotWritable, Failed } kind = Failed;
+        int title = 0;
+        QString detail; // NotWritable: the file; Failed: the failure line
+    };
+    struct Renamed
+    {
+        int title = 0;
+        QString taken, used; // file names
+    };
+
+    End end = End::AllTitles;
+    int lastTitle = 0;     // the last title tried
+    QList<int> ripped;     // titles whose file was made
+    QList<int> missing;    // titles that could not be opened
+    QList<Problem> problems;
+    QList<Renamed> renamed;
+    QString reason; // FolderGone, NotStarted: why
+};
+
+// The run made files, went to the end of the disc and no title failed: the
+// SUCCESS picture.
+bool ripSucceeded(const RipRunReport &report);
+// The summary shown when a run has ended, one sentence a line.
+QString ripSummary(const RipRunReport &report, const RipText &text);
+// The line that says a taken name was not replaced.
+QString ripRenamedLine(const RipRunReport::Renamed &renamed, const RipText &text);

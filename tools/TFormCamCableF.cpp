@@ -89,6 +89,9 @@ void TFormCamCableF::buildWindow()
     bar->addWidget(TrackBarRecorderCable);
     bar->addStretch(1);
     column->addWidget(Panel1);
+    // Says why nothing shows; the camera's failure notice looks the same.
+    Notice = makeNoticeLabel(QStringLiteral("Notice"), this);
+    column->addWidget(Notice);
 
     Panel2 = new PlayerPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -97,7 +100,7 @@ void TFormCamCableF::buildWindow()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
-    console = new ErrorConsole(this);
+    console = new ErrorConsole(this, [this] { return m_host.LangText(QStringLiteral("ErrorConsoleCaption")); });
 
     new KeyFilter(EditLocalPort, &CameraCommands::numberKey); // EditLocalPortKeyPress
     new KeyFilter(EditLocalIp, &CameraCommands::addressKey);  // EditLocalIpKeyPress
@@ -112,6 +115,11 @@ void TFormCamCableF::buildWindow()
             [this] { guarded("ToolButton2Click", [this] { ToolButton2Click(); }); });
     connect(Timer1, &QTimer::timeout, this, &TFormCamCableF::Timer1Timer);
     connect(this, &QDialog::finished, this, &TFormCamCableF::FormClose);
+    // Unticking the box closes the console it opened.
+    connect(CheckBoxDebug, &QCheckBox::toggled, console, [this](bool on) {
+        if (!on)
+            console->hide();
+    });
 }
 
 void TFormCamCableF::FormCreate()
@@ -164,11 +172,11 @@ void TFormCamCableF::ToolButton1Click()
 {
     // A pasted text passes the key filters: the location is checked here.
     if (!CameraCommands::isIpv4Address(EditLocalIp->text()) || !CameraCommands::isPort(EditLocalPort->text())) {
-        dialogs().message(this, QStringLiteral("Error: the local ip address must be an IPv4 address "
-                                               "(as 127.0.0.1) and the port a number from 1 to 65535!"));
+        dialogs().message(this, m_host.LangText(QStringLiteral("CableAddress")));
         return;
     }
     IdleTicks = 0;
+    Notice->setVisible(false);
     Timer1->start();
     StartCablePlayer(true);
 }
@@ -196,10 +204,21 @@ void TFormCamCableF::TrackBarRecorderCableChange()
     m_player->setVolume(TrackBarRecorderCable->value());
 }
 
+bool TFormCamCableF::showsStream() const
+{
+    return m_player && !m_player->failed() && m_player->isPlaying() == 1;
+}
+
 void TFormCamCableF::Timer1Timer()
 {
     ++IdleTicks;
-    const bool shown = IdleTicks <= kShownTicks;
+    if (m_player && m_player->failed() && !Notice->isVisible()) {
+        Notice->setText(m_host.LangText(QStringLiteral("CableOpenFailed")));
+        Notice->setVisible(true);
+    }
+    // While nothing plays the controls stay: hidden, they would leave a
+    // borderless black box.
+    const bool shown = IdleTicks <= kShownTicks || !showsStream();
     if (!shown && Panel1->isVisible())
         m_cursorAtHide = QCursor::pos();
     showControls(shown);

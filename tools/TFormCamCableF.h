@@ -10,6 +10,7 @@ class MainHost;
 class PlayerPanel;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QSlider;
 class QTimer;
@@ -46,6 +47,7 @@ public:
     QWidget *Panel1 = nullptr;
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr;
     QSlider *TrackBarRecorderCable = nullptr;
+    QLabel *Notice = nullptr; // why nothing shows (a stream that cannot be opened)
     PlayerPanel *Panel2 = nullptr;
     QTimer *Timer1 = nullptr;
     ErrorConsole *console = nullptr;
@@ -74,6 +76,7 @@ private:
     void buildWindow();
     void FormCreate();
     void showControls(bool shown);
+    bool showsStream() const; // a player that opened its stream and plays
     void setBordered(bool bordered); // touches the flags only on a change
 
     MainHost &m_host;

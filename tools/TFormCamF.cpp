@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,14 +39,14 @@ const QString kFolderKey = QStringLiteral("EditCamDir->Text");
 const QString kSizeKey = QStringLiteral("CbSampler->ItemIndex");
 const QString kBitrateKey = QStringLiteral("EditMaxVbr->Text");
 
-const QString kFailedNotice =
-    QStringLiteral("Capture failed: the video or audio device could not be opened.");
+// A recording whose file holds no more than this has written nothing: a
+// failed one leaves a few bytes behind.
+constexpr qint64 kFewBytes = 1024;
 
-int pickFromList(QWidget *parent, const QString &title, const QStringList &items)
+int pickFromList(QWidget *parent, const QString &title, const QString &label, const QStringList &items)
 {
     bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(parent, title, QStringLiteral("Device:"), items, 0, false, &ok);
+    const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
     return ok ? int(items.indexOf(chosen)) : -1;
 }
 
@@ -63,7 +64,9 @@ TFormCamF::TFormCamF(MainHost &host, QWidget *parent) : QDialog(parent), m_host(
 {
     listVideoDevices = [] { return CaptureDevices::videoDevices(); };
     listAudioDevices = [] { return CaptureDevices::audioCaptureDevices(); };
-    pickDevice = &pickFromList;
+    pickDevice = [this](QWidget *parent, const QString &title, const QStringList &items) {
+        return pickFromList(parent, title, m_host.LangText(QStringLiteral("CamDeviceLabel")), items);
+    };
     clock = [] { return QDateTime::currentDateTime(); };
     jobFactory = [](QObject *p) { return new ProcessJob(999, p); };
     buildWindow();
@@ -185,11 +188,7 @@ void TFormCamF::buildWindow()
     column->addWidget(bar);
     // Its own line under the tool bar: inside the bar the longer notice
     // fell into the bar's overflow and the user saw nothing.
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setStyleSheet(QStringLiteral("color: red;"));
-    Label5->setWordWrap(true);
-    Label5->setVisible(false);
+    Label5 = makeNoticeLabel(QStringLiteral("Label5"), this);
     column->addWidget(Label5);
 
     Panel2 = new PlayerPanel(this);
@@ -202,7 +201,7 @@ void TFormCamF::buildWindow()
     Timer1->setInterval(10000);
     m_failWatch = new QTimer(this);
     m_failWatch->setInterval(200);
-    console = new ErrorConsole(this);
+    console = new ErrorConsole(this, [this] { return m_host.LangText(QStringLiteral("ErrorConsoleCaption")); });
 
     new KeyFilter(EditMaxVbr, &CameraCommands::numberKey);      // EditMaxVbrKeyPress
     new KeyFilter(EditRemotePort, &CameraCommands::numberKey);  // EditRemotePortKeyPress
@@ -224,6 +223,11 @@ void TFormCamF::buildWindow()
     connect(ButtonValaszt, &QPushButton::clicked, this, guard("ButtonValasztClick", &TFormCamF::ButtonValasztClick));
     connect(Timer1, &QTimer::timeout, this, &TFormCamF::Timer1Timer);
     connect(m_failWatch, &QTimer::timeout, this, &TFormCamF::watchForFailure);
+    // Unticking the box closes the console it opened.
+    connect(CheckBoxDebug, &QCheckBox::toggled, console, [this](bool on) {
+        if (!on)
+            console->hide();
+    });
 }
 
 QList<SettingBinding> TFormCamF::bindings()
@@ -310,14 +314,13 @@ void TFormCamF::Timer1Timer()
 
 bool TFormCamF::recordInputsAcceptable(bool network)
 {
-    QString problem = CameraCommands::storageFolderProblem(EditCamDir->text());
+    QString problem = CameraCommands::storageFolderProblem(EditCamDir->text(), langText());
     if (problem.isEmpty() && !CameraCommands::isBitrate(EditMaxVbr->text()))
-        problem = QStringLiteral("Error: the video bitrate must be a whole number of Kbps (digits only)!");
+        problem = m_host.LangText(QStringLiteral("CamBitrateDigits"));
     if (problem.isEmpty() && network
         && !(CameraCommands::isIpv4Address(EditRemoteIp->text())
              && CameraCommands::isPort(EditRemotePort->text())))
-        problem = QStringLiteral("Error: the remote ip address must be an IPv4 address (as 192.168.1.20) "
-                                 "and the port a number from 1 to 65535!");
+        problem = m_host.LangText(QStringLiteral("CamRemoteAddress"));
     if (problem.isEmpty())
         return true;
     dialogs().message(this, problem);
@@ -361,10 +364,16 @@ void TFormCamF::ToolButton2Click()
     try {
         CaptureRunning = false;
         m_failWatch->stop();
-        StartCapturePipeline(false, false);
-        // A failed capture still leaves a few bytes behind: that is no recording.
-        if (!RecordedFilePath.trimmed().isEmpty() && QFileInfo::exists(RecordedFilePath)
-            && !captureFailed() && CheckBoxSendList->isChecked())
+        m_recordingUnproven = false;
+        StartCapturePipeline(false, false); // the file is closed on return
+        if (RecordedFilePath.trimmed().isEmpty() || !QFileInfo::exists(RecordedFilePath))
+            return;
+        if (dropEmptyRecording(RecordedFilePath)) {
+            if (!m_failNoticeShown)
+                showFailureNotice(QStringLiteral("CamRecordingFailed"));
+            return;
+        }
+        if (!captureFailed() && CheckBoxSendList->isChecked())
             m_host.AddFileToList(RecordedFilePath);
     } catch (...) {
     }
@@ -377,13 +386,47 @@ bool TFormCamF::captureFailed() const
 
 void TFormCamF::watchForFailure()
 {
-    if (!captureFailed() || m_failNoticeShown)
+    if (captureFailed()) {
+        m_failWatch->stop();
+        if (!m_failNoticeShown)
+            showFailureNotice(QStringLiteral("CamCaptureFailed"));
         return;
+    }
+    if (!m_recordingUnproven)
+        return;
+    // The recording proves itself by writing; a file that stays empty (a
+    // full disk, a folder gone) gets the notice and is handed nowhere.
+    if (QFileInfo(RecordedFilePath).size() > kFewBytes) {
+        m_recordingUnproven = false;
+        if (m_failNoticeShown) { // it was only slow
+            m_failNoticeShown = false;
+            Label5->setVisible(false);
+        }
+    } else if (!m_failNoticeShown && m_recordingClock.hasExpired(recordingProofTime.count())) {
+        showFailureNotice(QStringLiteral("CamRecordingFailed"));
+    }
+}
+
+bool TFormCamF::dropEmptyRecording(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || file.size() > kFewBytes)
+        return false;
+    QFile::remove(path);
+    return true;
+}
+
+void TFormCamF::showFailureNotice(const QString &key)
+{
     m_failNoticeShown = true;
-    m_failWatch->stop();
     Timer1->stop(); // the notice stays until the next start
-    Label5->setText(kFailedNotice);
+    Label5->setText(m_host.LangText(key));
     Label5->setVisible(true);
+}
+
+CameraCommands::Text TFormCamF::langText() const
+{
+    return [this](const QString &key) { return m_host.LangText(key); };
 }
 
 void TFormCamF::stopOnExit()
@@ -399,9 +442,13 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         m_player->stop();
         return;
     }
-    m_player.reset(); // stops and releases player and instance
+    const QString previous = m_player ? m_liveRecording : QString();
+    m_player.reset(); // stops and releases player and instance; a recording is closed
+    m_liveRecording.clear();
+    dropEmptyRecording(previous);
     m_createFailed = false;
     m_failNoticeShown = false;
+    m_recordingUnproven = false;
     m_failWatch->stop();
 
     const QStringList &args = CheckBoxDebug->isChecked() ? PlayerArgs::kWithLogger : PlayerArgs::kQuiet;
@@ -433,6 +480,9 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         if (!sout.isEmpty()) {
             capture.options << sout;
             RecordedFilePath = base + extension;
+            m_liveRecording = RecordedFilePath;
+            m_recordingUnproven = play;
+            m_recordingClock.start();
         }
     }
 
@@ -470,10 +520,10 @@ void TFormCamF::ButVidClick()
 {
     const QList<CaptureDevices::Device> devices = listVideoDevices();
     if (devices.isEmpty()) {
-        dialogs().message(this, QStringLiteral("No video capture device was found."));
+        dialogs().message(this, m_host.LangText(QStringLiteral("CamNoVideoDevice")));
         return;
     }
-    const int row = pickDevice(this, QStringLiteral("Select video device"), deviceRows(devices));
+    const int row = pickDevice(this, m_host.LangText(QStringLiteral("CamSelectVideoDevice")), deviceRows(devices));
     if (row >= 0 && row < devices.size())
         videoe->setText(devices.at(row).id);
 }
@@ -482,10 +532,10 @@ void TFormCamF::SpeedButton1Click()
 {
     const QList<CaptureDevices::Device> devices = listAudioDevices();
     if (devices.isEmpty()) {
-        dialogs().message(this, QStringLiteral("No audio capture device was found."));
+        dialogs().message(this, m_host.LangText(QStringLiteral("CamNoAudioDevice")));
         return;
     }
-    const int row = pickDevice(this, QStringLiteral("Select audio device"), deviceRows(devices));
+    const int row = pickDevice(this, m_host.LangText(QStringLiteral("CamSelectAudioDevice")), deviceRows(devices));
     if (row >= 0 && row < devices.size())
         audioe->setText(devices.at(row).id);
 }
@@ -499,8 +549,7 @@ QCoro::Task<> TFormCamF::SpeedButton3Click()
     guarded("ButVidClick", [this] { ButVidClick(); });
     const QString setup = findTool(QStringLiteral("qv4l2"));
     if (setup.isEmpty()) {
-        dialogs().message(this, QStringLiteral("The capture device setup needs the program qv4l2 "
-                                               "(Debian package qv4l2)."));
+        dialogs().message(this, m_host.LangText(QStringLiteral("CamSetupNeedsQv4l2")));
         co_return;
     }
     QStringList args;
@@ -537,7 +586,7 @@ void TFormCamF::ButtonValasztClick()
     const QString folder = dialogs().chooseFolder(this, QStringLiteral("Select directory"));
     if (folder.isEmpty())
         return;
-    const QString problem = CameraCommands::storageFolderProblem(folder);
+    const QString problem = CameraCommands::storageFolderProblem(folder, langText());
     if (!problem.isEmpty()) {
         dialogs().message(this, problem);
         return;

@@ -4,9 +4,11 @@
 #include "platform/CaptureDevices.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,9 @@ public:
     std::function<int(QWidget *parent, const QString &title, const QStringList &items)> pickDevice;
     // The time the recording names are made from.
     std::function<QDateTime()> clock;
+    // How long a started recording may take to write its first data (the
+    // notice promises a start within 5-8 seconds).
+    std::chrono::milliseconds recordingProofTime{10000};
     // Makes the job that runs the device setup program.
     std::function<ProcessJob *(QObject *parent)> jobFactory;
 
@@ -112,11 +117,19 @@ private:
     // false when something is refused.
     bool recordInputsAcceptable(bool network);
     void watchForFailure();
+    void showFailureNotice(const QString &key); // in Label5, until the next start
+    // Removes the file of a closed recording that wrote nothing (a failed
+    // one leaves a few bytes); true when it did.
+    bool dropEmptyRecording(const QString &path);
+    std::function<QString(const QString &key)> langText() const;
     void stopOnExit();
 
     MainHost &m_host;
     std::unique_ptr<MediaPlayer> m_player;
     QTimer *m_failWatch = nullptr;
     bool m_failNoticeShown = false;
+    bool m_recordingUnproven = false; // recording, and its file has not grown yet
+    QElapsedTimer m_recordingClock;   // since the recording started
+    QString m_liveRecording;          // the file of the pipeline's recording
     bool m_createFailed = false;
 };

@@ -3,6 +3,7 @@
 #include "common/Application.h"
 #include "common/DialogService.h"
 #include "common/JobRegistry.h"
+#include "common/OutputFiles.h"
 #include "core/MainHost.h"
 #include "platform/OpticalDrives.h"
 #include "platform/ToolLookup.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,59 +24,16 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <memory>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 TFrmFileOrDevice_f *FrmFileOrDevice_f = nullptr;
 
 namespace {
 
-// Wakes the title runner when a chunk has come or the job has ended.
-class RipWake : public QObject
-{
-    Q_OBJECT
-signals:
-    void poke();
-};
-
-// Awaits `task`, then calls `done`.
-QCoro::Task<ProcessOutcome> thenCall(QCoro::Task<ProcessOutcome> task, std::function<void()> done)
-{
-    const ProcessOutcome outcome = co_await task;
-    done();
-    co_return outcome;
-}
-
 const QString kDvdPathKey = QStringLiteral("lbDvdpath->Caption");
-// What mencoder prints for a title it cannot open.
-const QLatin1String kOpenFailure("Cannot open file");
 // The log shows the latest chunk at most this often: mencoder prints a
 // progress line per frame, faster than anyone can read.
 constexpr int kLogIntervalMs = 100;
-
-// What a file looked like before a title ran, to tell a file that this title
-// wrote from one left by an earlier run.
-struct FileState
-{
-    bool exists = false;
-    qint64 size = 0;
-    QDateTime modified;
-
-    static FileState of(const QString &path)
-    {
-        const QFileInfo info(path);
-        return {info.exists(), info.size(), info.lastModified()};
-    }
-};
-
-bool writtenSince(const FileState &before, const QString &path)
-{
-    const FileState after = FileState::of(path);
-    if (!after.exists || after.size <= 0)
-        return false;
-    return !before.exists || after.size != before.size || after.modified != before.modified;
-}
 
 QPixmap successPicture()
 {
@@ -94,11 +51,6 @@ QPixmap successPicture()
     p.setPen(Qt::white);
     p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("SUCCESS"));
     return picture;
-}
-
-QString filesText(int made)
-{
-    return made == 1 ? QStringLiteral("1 file was made.") : QStringLiteral("%1 files were made.").arg(made);
 }
 
 } // namespace
@@ -314,7 +266,7 @@ void TFrmFileOrDevice_f::BtDeviceClick()
     for (const QString &drive : drives)
         connect(DeviceMenu->addAction(drive), &QAction::triggered, this, [this, drive] { chooseDevice(drive); });
     DeviceMenu->addSeparator();
-    connect(DeviceMenu->addAction(QStringLiteral("Select DVD device...")), &QAction::triggered, this,
+    connect(DeviceMenu->addAction(m_host.LangText(QStringLiteral("RipChooseDiscFolder"))), &QAction::triggered, this,
             [this, chooseFolder] { guarded("BtDeviceClick", chooseFolder); });
     DeviceMenu->popup(BtDevice->mapToGlobal(QPoint(0, BtDevice->height())));
 }
@@ -351,8 +303,10 @@ void TFrmFileOrDevice_f::RipStop()
     // "GO RIP" comes back when the stopped run has returned.
     RipStopFlag = 1;
     m_stopRequested = m_running;
-    if (m_job)
-        m_job->stop();
+    if (m_encoder)
+        m_encoder->stop();
+    if (m_pause && m_stopRequested)
+        m_pause->start(0); // the pause ends now
 }
 
 QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
@@ -361,6 +315,7 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
         co_return;
     QPointer<TFrmFileOrDevice_f> self(this);
     try {
+        const RipText text = [this](const QString &key) { return m_host.LangText(key); };
         // The source: an ISO image, or a drive or disc folder, which wins.
         QString source;
         if (!LbIsoPath->text().trimmed().isEmpty())
@@ -368,15 +323,15 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
         if (!lbDvdpath->text().trimmed().isEmpty())
             source = lbDvdpath->text();
         if (source.isEmpty()) {
-            dialogs().message(this, QStringLiteral("Choose a DVD drive, a DVD folder or an ISO file first."));
+            dialogs().message(this, text(QStringLiteral("RipNoSource")));
             co_return;
         }
         const QString mencoder = findTool(QStringLiteral("mencoder"));
         if (mencoder.isEmpty()) {
-            dialogs().message(this, QStringLiteral("mencoder was not found. Install the mencoder package to rip DVDs."));
+            dialogs().message(this, text(QStringLiteral("RipNoMencoder")));
             co_return;
         }
-        const QString folderProblem = ripFolderProblem(EdRippedRir->text());
+        const QString folderProblem = ripFolderProblem(EdRippedRir->text(), text);
         if (!folderProblem.isEmpty()) {
             dialogs().message(this, folderProblem);
             co_return;
@@ -396,13 +351,12 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
         Image1->hide();
 
         QString prefix = QStringLiteral("tmp");
-        if (!dialogs().inputBox(this, QStringLiteral("File prefix"), RipPrefixPrompt, prefix))
+        if (!dialogs().inputBox(this, text(QStringLiteral("RipPrefixCaption")), RipPrefixPrompt, prefix))
             prefix = QStringLiteral("tmp");
         if (!self)
             co_return;
         if (!ripPrefixAllowed(prefix)) {
-            dialogs().message(this, QStringLiteral("The file prefix must not hold \"/\": the files would be "
-                                                   "written outside the output folder."));
+            dialogs().message(this, text(QStringLiteral("RipPrefixSlash")));
             co_return;
         }
 
@@ -410,81 +364,70 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
         const QString audio = ripLanguageArgument(CbAlang->currentText());
         const QString subtitle = ripLanguageArgument(CmSlang->currentText());
 
-        enum class End { AllTitles, Stopped, OpenFailures, FolderGone, NotStarted } end = End::AllTitles;
-        QString problem;
-        int made = 0;
-        int lastTitle = 0;
+        using End = RipRunReport::End;
+        RipRunReport report;
         {
             // The run, pauses included, is a job the close path knows.
             JobRegistration registration(this, [this] { RipStop(); });
             for (int title = 1; title <= 100; ++title) {
                 // The folder and the add-to-list box count from the next title on.
                 const QString folder = EdRippedRir->text();
-                problem = ripFolderProblem(folder);
-                if (!problem.isEmpty()) {
-                    end = End::FolderGone;
+                report.reason = ripFolderProblem(folder, text);
+                if (!report.reason.isEmpty()) {
+                    report.end = End::FolderGone;
                     break;
                 }
-                const QString output = ripOutputPath(folder, prefix, title);
-                const FileState before = FileState::of(output);
-                const ProcessOutcome outcome =
-                    co_await RunRipTool(mencoder, ripArguments(title, source, audio, subtitle, output));
+                // A name the run makes up never replaces an earlier file.
+                const QString planned = ripOutputPath(folder, prefix, title);
+                const QString output = unusedFileName(planned);
+                if (output != planned) {
+                    const RipRunReport::Renamed renamed{title, QFileInfo(planned).fileName(),
+                                                        QFileInfo(output).fileName()};
+                    report.renamed << renamed;
+                    showLog(ripRenamedLine(renamed, text));
+                }
+                const QString temporary = temporaryOutputPath(output);
+                const EncoderRun run = co_await RunRipTool(
+                    mencoder, ripArguments(title, source, audio, subtitle, temporary), output, temporary);
                 if (!self)
                     co_return;
-                lastTitle = title;
-                if (!outcome.started) { // mencoder went away during the run
-                    problem = outcome.errorString;
-                    end = End::NotStarted;
+                report.lastTitle = title;
+                if (!run.started) { // mencoder went away during the run
+                    report.reason = run.failure;
+                    report.end = End::NotStarted;
                     break;
                 }
+                if (run.succeeded)
+                    report.ripped << title;
+                else if (!run.stopped)
+                    noteFailedTitle(report, title, run, output);
 
-                showLog(QStringLiteral("working ... "));
-                co_await QCoro::sleepFor(titlePause);
+                // Each "Cannot open file" chunk of the title costs a pause,
+                // then every title the "working" one; a stop cuts both short.
+                co_await ripPause(openFailPause * m_titleFailPauses);
+                if (!self)
+                    co_return;
+                showLog(text(QStringLiteral("RipWorking")));
+                co_await ripPause(titlePause);
                 if (!self)
                     co_return;
                 showLog(QString());
 
-                // Only a title that mencoder finished, and whose file it wrote
-                // now, counts: not a stopped one, not an earlier run's file.
-                const bool ripped = outcome.succeeded() && writtenSince(before, output);
-                if (ripped)
-                    ++made;
-                if (RipStopFlag != 1 && ChKesobbListahozAd->isChecked() && ripped)
+                // A title that finished is handed over, also when the stop
+                // came in the pause after it.
+                if (run.succeeded && ChKesobbListahozAd->isChecked())
                     m_host.AddFileToList(output);
                 if (RipStopFlag == 1) {
                     RipStopFlag = 0;
-                    end = m_stopRequested ? End::Stopped : End::OpenFailures;
+                    report.end = m_stopRequested ? End::Stopped : End::NoMoreTitles;
                     break;
                 }
             }
         }
         m_stopRequested = false;
 
-        QString summary;
-        switch (end) {
-        case End::AllTitles:
-            summary = QStringLiteral("Ripping finished after title %1.").arg(lastTitle);
-            break;
-        case End::Stopped:
-            summary = QStringLiteral("Ripping was stopped at title %1.").arg(lastTitle);
-            break;
-        case End::OpenFailures:
-            summary = QStringLiteral("Ripping ended after title %1: %2 titles could not be opened (the disc "
-                                     "holds no more titles, or it cannot be read).")
-                          .arg(lastTitle)
-                          .arg(RipOpenFailCount);
-            break;
-        case End::FolderGone:
-            summary = QStringLiteral("Ripping ended before title %1: %2").arg(lastTitle + 1).arg(problem);
-            break;
-        case End::NotStarted:
-            summary = QStringLiteral("Ripping ended: mencoder could not be started (%1).").arg(problem);
-            break;
-        }
-        summary += u' ' + filesText(made);
-        showLog(summary);
-        // The picture reads SUCCESS: only for a run that went through and made files.
-        Image1->setVisible(end == End::AllTitles && made > 0);
+        showLog(ripSummary(report, text));
+        Image1->setVisible(ripSucceeded(report));
 
         record.VCodec = QStringLiteral("RIP");
         record.endtime = usageTimeNow();
@@ -492,8 +435,8 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
         m_host.appendUsage(record);
         setRunning(false);
         emit ripEnded();
-        if (end == End::FolderGone)
-            dialogs().message(this, problem);
+        if (report.end == End::FolderGone)
+            dialogs().message(this, report.reason);
     } catch (const std::exception &e) {
         Application::reportException(QStringLiteral("BtRippelesClick"), QString::fromUtf8(e.what()));
     } catch (...) {
@@ -501,10 +444,46 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
     }
 }
 
+void TFrmFileOrDevice_f::noteFailedTitle(RipRunReport &report, int title, const EncoderRun &run,
+                                         const QString &output)
+{
+    using Problem = RipRunReport::Problem;
+    if (run.writeFailed)
+        report.problems << Problem{Problem::CutShort, title, output};
+    else if (m_titleOpenFailures > 0)
+        report.missing << title; // the disc has no such title, or it cannot be read
+    else if (run.tail.contains(ripOutputFailureText()))
+        report.problems << Problem{Problem::NotWritable, title, output};
+    else
+        report.problems << Problem{Problem::Failed, title, run.failure};
+}
+
+QCoro::Task<> TFrmFileOrDevice_f::ripPause(std::chrono::milliseconds length)
+{
+    if (length <= std::chrono::milliseconds(0) || m_stopRequested)
+        co_return;
+    // The timer is the pause's own, so it ends also when the window goes;
+    // a stop fires it at once.
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(length);
+    m_pause = &timer;
+    co_await timer;
+}
+
 void TFrmFileOrDevice_f::showChunk(const QString &chunk)
 {
-    if (RipOpenFailCount > 5)
-        RipStopFlag = 1;
+    // A chunk counts once, however often it holds the text.
+    if (chunk.contains(ripOpenFailureText())) {
+        ++RipOpenFailCount;
+        ++m_titleOpenFailures;
+        // A run that is ending pauses no more: the user's stop, or the
+        // failure limit (from the seventh failure on).
+        if (RipStopFlag != 1)
+            ++m_titleFailPauses;
+        if (RipOpenFailCount > 5)
+            RipStopFlag = 1;
+    }
     if (++RipChunkCount == 2)
         Edit1->setText(chunk);
     showLatest(chunk);
@@ -530,76 +509,22 @@ void TFrmFileOrDevice_f::showLog(const QString &text)
     MeRipLog->setPlainText(text);
 }
 
-QCoro::Task<ProcessOutcome> TFrmFileOrDevice_f::RunRipTool(QString program, QStringList args)
+QCoro::Task<EncoderRun> TFrmFileOrDevice_f::RunRipTool(QString program, QStringList args, QString output,
+                                                       QString temporary)
 {
-    QPointer<TFrmFileOrDevice_f> self(this);
-    QPointer<ProcessJob> job = jobFactory ? jobFactory(this) : new ProcessJob(999, this);
-    m_job = job;
-    // Chunks wait here while a pause runs; the child goes on meanwhile.
-    struct Waiting
-    {
-        QStringList chunks;
-        bool over = false;
-        bool asleep = false;  // the loop below awaits a poke
-        bool pausing = false; // the loop below pauses for a chunk
-    };
-    auto state = std::make_shared<Waiting>();
-    auto wake = std::make_shared<RipWake>();
-    // One poke per wait: a signal awaiter resumes through a queued call, and
-    // a second call queued for the same awaiter would find it gone.
-    auto wakeUp = [state, wake] {
-        if (state->asleep) {
-            state->asleep = false;
-            emit wake->poke();
-        }
-    };
-    // A chunk is shown at once unless it must wait: behind a pause, behind
-    // chunks that wait, or for its own pause.
-    job->setChunkHandler([this, state, wakeUp](const QString &chunk) {
-        if (state->chunks.isEmpty() && !state->pausing && !chunk.contains(kOpenFailure)) {
-            showChunk(chunk);
-            return;
-        }
-        state->chunks.append(chunk);
-        wakeUp();
-    });
-    auto finish = [state, wakeUp] {
-        state->over = true;
-        wakeUp();
-    };
-    connect(job, &QObject::destroyed, wake.get(), finish);
-
-    // The run is over when its task is, whether or not the child started.
-    QCoro::Task<ProcessOutcome> running = thenCall(job->run(program, args), finish);
-    for (;;) {
-        if (!state->chunks.isEmpty()) {
-            const QString chunk = state->chunks.takeFirst();
-            // A chunk counts once, however often it holds the text.
-            if (chunk.contains(kOpenFailure)) {
-                ++RipOpenFailCount;
-                state->pausing = true;
-                co_await QCoro::sleepFor(openFailPause);
-                if (!self)
-                    co_return ProcessOutcome{};
-                state->pausing = false;
-            }
-            showChunk(chunk);
-            continue;
-        }
-        if (state->over)
-            break;
-        state->asleep = true;
-        co_await qCoro(wake.get(), &RipWake::poke);
-        if (!self)
-            co_return ProcessOutcome{};
-    }
-    const ProcessOutcome outcome = co_await running;
-    if (job) {
-        job->setChunkHandler({});
-        job->disconnect(wake.get());
-        job->deleteLater();
-    }
-    co_return outcome;
+    // The one staged output run: mencoder writes the hidden temporary file,
+    // which becomes `output` only when the title is whole.
+    QPointer<EncoderJob> encoder = new EncoderJob(jobFactory, this);
+    encoder->setToolName(QStringLiteral("mencoder"));
+    encoder->setReadSize(999);
+    encoder->setWholeFileCheck(&ripFileWhole);
+    encoder->setChunkHandler([this](const QString &chunk) { showChunk(chunk); });
+    m_encoder = encoder;
+    m_titleOpenFailures = 0;
+    m_titleFailPauses = 0;
+    const EncoderRun run = co_await encoder->run(program, args, output, temporary);
+    if (encoder) // else it went with the window
+        encoder->deleteLater();
+    co_return run;
 }
 
-#include "TFrmFileOrDevice_f.moc"

@@ -1,7 +1,8 @@
 #pragma once
-#include "common/ProcessJob.h"
 #include "common/SettingsBinding.h"
+#include "core/EncoderJob.h"
 #include "core/UsageStat.h"
+#include "tools/RipCommand.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,7 +42,7 @@ public:
 
     // ---- seams for tests and the benchmark ----
     // Makes the job that runs one title; tests install a fake.
-    std::function<ProcessJob *(QObject *parent)> jobFactory;
+    EncoderJob::Factory jobFactory;
     // The pauses after each title and after each "Cannot open file" chunk.
     std::chrono::milliseconds titlePause{2500};
     std::chrono::milliseconds openFailPause{1000};
@@ -59,8 +60,9 @@ public:
     // Used by the main window's exit paths: stop the run and its mencoder.
     void RipStop();
 
-    // Runs one title with mencoder; the outcome of its run.
-    QCoro::Task<ProcessOutcome> RunRipTool(QString program, QStringList args);
+    // Runs one title with mencoder into `temporary`, put in place as
+    // `output` when the title is whole; the outcome of its run.
+    QCoro::Task<EncoderRun> RunRipTool(QString program, QStringList args, QString output, QString temporary);
 
     // ---- controls (object names as the handlers know them) ----
     QGroupBox *Grdvdeszk = nullptr, *GrdvdFile = nullptr, *GrBeallitas = nullptr;
@@ -86,6 +88,10 @@ private:
     void chooseDevice(const QString &path);
     void setRunning(bool running);
     void showChunk(const QString &chunk);  // counts a chunk and shows it
+    // Books a title that neither made its file nor was stopped.
+    void noteFailedTitle(RipRunReport &report, int title, const EncoderRun &run, const QString &output);
+    // A pause of the run that a stop cuts short.
+    QCoro::Task<> ripPause(std::chrono::milliseconds length);
     void showLatest(const QString &chunk); // the log, at most once an interval
     void showLog(const QString &text);     // the log, at once
 
@@ -93,7 +99,10 @@ private:
     bool m_running = false;
     bool m_placed = false;
     bool m_stopRequested = false; // the stop button or the exit, not the failure limit
-    QPointer<ProcessJob> m_job; // the running title's job
+    QPointer<EncoderJob> m_encoder; // the running title's run
+    QPointer<QTimer> m_pause;       // the running pause
+    int m_titleOpenFailures = 0;    // chunks of this title holding "Cannot open file"
+    int m_titleFailPauses = 0;      // of these, the ones that cost a pause
     QTimer *m_logTimer = nullptr;
     QString m_latestChunk; // waits for the log's next turn
     bool m_chunkWaits = false;

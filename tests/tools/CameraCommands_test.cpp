@@ -108,12 +108,43 @@ TEST(CameraCommands, RefusedAndAcceptedInputs)
     EXPECT_TRUE(isPort(QStringLiteral("1")));
     EXPECT_TRUE(isPort(QStringLiteral("65535")));
 
-    for (const QChar c : QStringLiteral(",{}'\""))
-        EXPECT_FALSE(storageFolderProblem(QStringLiteral("/tmp/a") + c + QStringLiteral("b")).isEmpty())
-            << qPrintable(QString(c));
-    EXPECT_FALSE(storageFolderProblem(QString()).isEmpty());
-    for (const char *good : {"/tmp/a b", "/tmp/a:b", "/tmp/a\\b", "/tmp/\xc3\xbc"})
-        EXPECT_TRUE(storageFolderProblem(QString::fromUtf8(good)).isEmpty()) << good;
+}
+
+TEST(CameraCommands, StorageFolderChecks)
+{
+    // The key of each message stands for its text here.
+    const Text key = [](const QString &k) { return k + QStringLiteral(" %1"); };
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QString::fromUtf8("a b:c\xc3\xbc"));
+    QFile(dir.path() + QStringLiteral("/a file")).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        QString folder;
+        QString problem; // the message's key, empty when accepted
+    };
+    const QList<Case> cases{
+        {QString(), QStringLiteral("CamNoStorageFolder")},
+        {dir.path() + QStringLiteral("/a,b"), QStringLiteral("CamFolderRefusedChars")},
+        {dir.path() + QStringLiteral("/a{b"), QStringLiteral("CamFolderRefusedChars")},
+        {dir.path() + QStringLiteral("/a}b"), QStringLiteral("CamFolderRefusedChars")},
+        {dir.path() + QStringLiteral("/a'b"), QStringLiteral("CamFolderRefusedChars")},
+        {dir.path() + QStringLiteral("/a\"b"), QStringLiteral("CamFolderRefusedChars")},
+        // the library unescapes a backslash: the file would go elsewhere
+        {dir.path() + QStringLiteral("/a\\b"), QStringLiteral("CamFolderRefusedChars")},
+        {dir.path() + QStringLiteral("/a\\\\b"), QStringLiteral("CamFolderRefusedChars")},
+        {dir.path() + QStringLiteral("/missing"), QStringLiteral("CamFolderMissing")},
+        {dir.path() + QStringLiteral("/a file"), QStringLiteral("CamFolderMissing")},
+        {QStringLiteral("/proc/1"), QStringLiteral("CamFolderReadOnly")}, // not writable, even for root
+        {dir.path(), QString()},
+        {dir.path() + QString::fromUtf8("/a b:c\xc3\xbc"), QString()},
+    };
+    for (const Case &c : cases) {
+        const QString problem = storageFolderProblem(c.folder, key);
+        EXPECT_EQ(problem.section(u' ', 0, 0), c.problem) << qPrintable(c.folder);
+        if (problem.contains(QStringLiteral("Missing")) || problem.contains(QStringLiteral("ReadOnly"))) {
+            EXPECT_TRUE(problem.endsWith(c.folder)) << qPrintable(problem); // names the folder
+        }
+    }
 }
 
 TEST(CameraCommands, KeyFiltersKeepNumbersAndLetBackspaceThrough)
@@ -129,15 +160,23 @@ TEST(CameraCommands, KeyFiltersKeepNumbersAndLetBackspaceThrough)
 
 TEST(CameraCommands, BaseNameAndATakenName)
 {
-    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7));
-    const QString base = baseName(QStringLiteral("/rec"), at, QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_TRUE(base.startsWith(QStringLiteral("/rec/2026-03-04-05-06-07-"))) << qPrintable(base);
-    const QString longTime = base.mid(QStringLiteral("/rec/2026-03-04-05-06-07-").size());
-    EXPECT_TRUE(longTime.startsWith(QStringLiteral("5-06-07"))) << qPrintable(longTime);
-    for (const QChar c : QStringLiteral(":/,{}'\""))
-        EXPECT_FALSE(longTime.contains(c)) << qPrintable(longTime);
-    // no folder: the name starts at "/"
-    EXPECT_TRUE(baseName(QString(), at).startsWith(QStringLiteral("/2026-03-04-05-06-07-")));
+    // The time twice: with the name's own separators, then as the long time
+    // text, hours, minutes and seconds without a zone.
+    struct Case
+    {
+        QString folder;
+        QDateTime at;
+        QString base;
+    };
+    const QList<Case> cases{
+        {"/rec", QDateTime(QDate(2026, 12, 13), QTime(19, 9, 9)), "/rec/2026-12-13-19-09-09-19-09-09"},
+        {"/rec", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), "/rec/2026-03-04-05-06-07-05-06-07"},
+        {"/rec", QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0), Qt::UTC), "/rec/2026-01-01-00-00-00-00-00-00"},
+        {"/r b", QDateTime(QDate(2027, 7, 31), QTime(23, 59, 58)), "/r b/2027-07-31-23-59-58-23-59-58"},
+        {"", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), "/2026-03-04-05-06-07-05-06-07"}, // no folder
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(baseName(c.folder, c.at), c.base);
 
     QTemporaryDir dir;
     const QString b = dir.path() + QStringLiteral("/2026-03-04-05-06-07-x");

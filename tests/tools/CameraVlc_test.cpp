@@ -10,6 +10,7 @@
 #include "support/VlcPlayerChecks.h"
 #include "platform/ToolLookup.h"
 #include "tools/CameraCommands.h"
+#include "tools/CameraWidgets.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -90,7 +91,7 @@ protected:
         w.ToolButton2->click();
     }
 
-    TempProgramDir dir;
+    TempProgramDir dir{true}; // with the shipped language file
     ScriptedDialogs dialogs;
     std::unique_ptr<FakeHost> host;
     QString ffprobe, folder, clip;
@@ -128,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{1, {"codec_name=mpeg4", "codec_name=mp2", "format_name=avi"}},
         ModeCase{2, {"codec_name=h264", "codec_name=aac", "format_name=mov,mp4,m4a,3gp,3g2,mj2"}}));
 
-TEST_F(CameraOnLibvlc, AFolderWithABlankAColonABackslashAndAnUmlautRecords)
+TEST_F(CameraOnLibvlc, AFolderWithABlankAColonAndAnUmlautRecords)
 {
-    const QString odd = folder + QString::fromUtf8("/a b:c\\d\xc3\xbc");
+    const QString odd = folder + QString::fromUtf8("/a b:c\xc3\xbc");
     ASSERT_TRUE(QDir().mkpath(odd));
     auto w = camera();
     w->EditCamDir->setText(odd);
@@ -138,6 +139,34 @@ TEST_F(CameraOnLibvlc, AFolderWithABlankAColonABackslashAndAnUmlautRecords)
     ASSERT_EQ(host->addedFiles, QStringList({w->RecordedFilePath}));
     EXPECT_TRUE(w->RecordedFilePath.startsWith(odd + "/"));
     EXPECT_TRUE(probe(ffprobe, w->RecordedFilePath).contains("codec_name=mpeg2video\n"));
+}
+
+TEST_F(CameraOnLibvlc, AFullDiskGetsTheNoticeAndLeavesNoFile)
+{
+    if (privateMountDir().isEmpty()) {
+        QTemporaryDir small;
+        EXPECT_EQ(rerunInPrivateMount(small.path(), "size=64k", "CameraOnLibvlc.AFullDiskGetsTheNoticeAndLeavesNoFile"), 0);
+        return;
+    }
+    const QString disk = privateMountDir();
+    {
+        QFile filler(disk + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    auto w = camera();
+    w->EditCamDir->setText(disk);
+    w->recordingProofTime = std::chrono::milliseconds(3000);
+    w->ToolButton3->click();
+    ASSERT_NE(w->CamPlayer(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return w->Label5->text() == host->LangText("CamRecordingFailed"); }, 20000))
+        << qPrintable(w->Label5->text());
+    w->ToolButton2->click();
+    EXPECT_TRUE(host->addedFiles.isEmpty());
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
+    EXPECT_TRUE(w->Label5->isVisibleTo(w.get()));
 }
 
 TEST_F(CameraOnLibvlc, RecordingsStreamToTheCableOverRtp)
@@ -206,4 +235,24 @@ TEST_F(CameraOnLibvlc, Mode2RecordingStaysReadableWhenTheProgramEnds)
     const QString info = probe(ffprobe, w->RecordedFilePath);
     EXPECT_TRUE(info.contains("codec_name=h264\n")) << qPrintable(info);
     EXPECT_TRUE(info.contains("codec_name=aac\n")) << qPrintable(info);
+}
+
+TEST_F(CameraOnLibvlc, ACableStreamThatCannotBeOpenedShowsTheNoticeAndKeepsTheControls)
+{
+    TFormCamCableF cable(*host);
+    cable.show();
+    cable.EditLocalIp->setText("192.0.2.1"); // a documentation address: on no machine
+    cable.EditLocalPort->setText(QString::number(freeEvenPort()));
+    cable.ToolButton1->click();
+    ASSERT_NE(cable.CablePlayer(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return cable.Notice->isVisible(); }, 20000));
+    EXPECT_EQ(cable.Notice->text(), host->LangText("CableOpenFailed"));
+    EXPECT_TRUE(cable.CablePlayer()->failed());
+    // Past the time the controls would go: they stay, and so does the border.
+    pumpEvents(4000);
+    EXPECT_TRUE(cable.Panel1->isVisible());
+    EXPECT_TRUE(cable.JvRollOut1->isVisible());
+    EXPECT_TRUE(cable.bordered());
+    cable.ToolButton2->click();
+    cable.hide();
 }

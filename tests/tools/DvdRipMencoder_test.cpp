@@ -1,4 +1,5 @@
 // The rip window with the real mencoder on small generated DVDs.
+#include "common/OutputFiles.h"
 #include "platform/Paths.h"
 #include "platform/ToolLookup.h"
 #include "support/FakeHost.h"
@@ -95,6 +96,7 @@ protected:
     void SetUp() override
     {
         Paths::setProgramDir(program.path());
+        QFile::copy(ZVC_SOURCE_DIR "/data/lang.ini", program.path() + "/lang.ini"); // the messages
         w = std::make_unique<TFrmFileOrDevice_f>(host);
         w->titlePause = 0ms;
         w->openFailPause = 0ms;
@@ -168,8 +170,10 @@ TEST_F(DvdRipMencoder, RipsEveryTitleOfTheFolderOrTheIsoInOrder)
         EXPECT_EQ(stale.readAll(), "an earlier rip");
         EXPECT_EQ(w->RipOpenFailCount, 6);
         EXPECT_FALSE(w->Edit1->text().isEmpty());
-        EXPECT_TRUE(w->Image1->isHidden());
-        EXPECT_TRUE(w->MeRipLog->toPlainText().contains("2 files were made"));
+        // The disc had no more titles: a good rip.
+        EXPECT_FALSE(w->Image1->isHidden());
+        EXPECT_EQ(w->MeRipLog->toPlainText(), "Ripping finished after title 8. Titles ripped: 1, 2.\n"
+                                              "tmp3.avi already exists: title 3 is saved as tmp3-2.avi.");
         EXPECT_TRUE(w->BtRippeles->isEnabled());
     }
     EXPECT_EQ(host.usage.size(), 2);
@@ -203,8 +207,64 @@ TEST_F(DvdRipMencoder, StopEndsMencoderAndHandsNothingOver)
     EXPECT_FALSE(ends.first().succeeded());
     EXPECT_TRUE(host.addedFiles.isEmpty());
     EXPECT_TRUE(w->BtRippeles->isEnabled());
-    EXPECT_TRUE(w->MeRipLog->toPlainText().contains("stopped at title 1"));
+    EXPECT_EQ(w->MeRipLog->toPlainText(), "Ripping was stopped at title 1.\nNo file was made.");
     EXPECT_EQ(host.usage.size(), 1);
+    // The stopped title's partial file went with it.
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(DvdRipMencoder, AFullDiskHandsNothingOverAndKeepsTheEarlierFile)
+{
+    REQUIRE_TOOL(mencoder, "mencoder");
+    ASSERT_TRUE(shortDisc) << "ffmpeg, dvdauthor or genisoimage is missing";
+    ASSERT_EQ(shortError, "");
+    if (privateMountDir().isEmpty()) {
+        // The work runs again on a 64 KiB disk of its own; each title needs more.
+        QTemporaryDir small;
+        EXPECT_EQ(rerunInPrivateMount(small.path(), "size=64k", "DvdRipMencoder.AFullDiskHandsNothingOverAndKeepsTheEarlierFile"), 0);
+        return;
+    }
+    const QString disk = privateMountDir();
+    w->EdRippedRir->setText(disk);
+    {
+        QFile earlier(disk + "/tmp1.avi");
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray(2000, 'e'));
+    }
+    dialogs.folderAnswers.push_back(shortDisc->path() + "/my disc");
+    w->BtDevice->click();
+    QCoro::waitFor(w->BtRippelesClick());
+
+    ASSERT_GE(ends.size(), 2);
+    EXPECT_EQ(ends.at(0).exitCode, 0); // mencoder says nothing of the full disk
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+    QFile earlier(disk + "/tmp1.avi");
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray(2000, 'e'));
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"tmp1.avi"}); // no cut file left
+    const QString summary = w->MeRipLog->toPlainText();
+    EXPECT_TRUE(summary.startsWith("Ripping ended after title 8: no file was made.\n")) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains("\nTitle 1 was cut short (the disk may be full): its file was removed.\n"))
+        << qPrintable(summary);
+    EXPECT_TRUE(summary.contains("\nTitle 2 was cut short")) << qPrintable(summary);
+    EXPECT_TRUE(summary.endsWith("\ntmp1.avi already exists: title 1 is saved as tmp1-2.avi."));
+    EXPECT_TRUE(w->Image1->isHidden());
+}
+
+TEST_F(DvdRipMencoder, AnOutputThatCannotBeCreatedIsNamed)
+{
+    REQUIRE_TOOL(mencoder, "mencoder");
+    ASSERT_TRUE(shortDisc) << "ffmpeg, dvdauthor or genisoimage is missing";
+    ASSERT_EQ(shortError, "");
+    // A folder where title 2's file is first written.
+    ASSERT_TRUE(QDir().mkpath(temporaryOutputPath(output("tmp2.avi"))));
+    dialogs.folderAnswers.push_back(shortDisc->path() + "/my disc");
+    w->BtDevice->click();
+    QCoro::waitFor(w->BtRippelesClick());
+    EXPECT_EQ(host.addedFiles, QStringList{output("tmp1.avi")});
+    EXPECT_EQ(w->MeRipLog->toPlainText(), "Ripping finished after title 8. Titles ripped: 1.\n"
+                                          "Title 2: the output file could not be written: " + output("tmp2.avi"));
+    EXPECT_TRUE(w->Image1->isHidden());
 }
 
 TEST_F(DvdRipMencoder, WithoutMencoderNothingRuns)

@@ -40,7 +40,7 @@ protected:
         window().ToolButton1->click();
     }
 
-    TempProgramDir dir;
+    TempProgramDir dir{true}; // with the shipped language file
     std::unique_ptr<FakeHost> host;
     ScriptedDialogs dialogs;
     FakePlayerFactory factory;
@@ -213,4 +213,33 @@ TEST_F(CableWindow, KeyFilters)
     EXPECT_EQ(w.EditLocalIp->text(), "127.0.0.1");
     type(w.EditLocalPort, "5o004");
     EXPECT_EQ(w.EditLocalPort->text(), "5004");
+}
+
+TEST_F(CableWindow, TheControlsStayWhileNothingPlays)
+{
+    factory.defaults.playOnPlay = false; // the stream never starts
+    playOn("127.0.0.1", "5004");
+    win->show();
+    tick(10);
+    EXPECT_TRUE(controlsShown());
+    EXPECT_TRUE(win->bordered());
+    EXPECT_EQ(win->flagChanges(), 0);
+    // Once it plays, they go as ever.
+    player().playing = 1;
+    tick(1);
+    EXPECT_FALSE(controlsShown());
+    EXPECT_FALSE(win->bordered());
+    win->hide();
+}
+
+TEST_F(CableWindow, UntickingTheErrorConsoleClosesIt)
+{
+    TFormCamCableF &w = window();
+    host->code = "RO";
+    w.CheckBoxDebug->setChecked(true);
+    w.console->appendLine("main input error: cannot open");
+    EXPECT_TRUE(w.console->isVisible());
+    EXPECT_EQ(w.console->windowTitle(), host->lang.LangText("RO", "ErrorConsoleCaption"));
+    w.CheckBoxDebug->setChecked(false);
+    EXPECT_FALSE(w.console->isVisible());
 }

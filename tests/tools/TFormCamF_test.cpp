@@ -6,6 +6,7 @@
 #include "support/FakeMediaPlayer.h"
 #include "support/FakeProcessJob.h"
 #include "support/TestSupport.h"
+#include "support/VlcPlayerChecks.h"
 #include "platform/ToolLookup.h"
 #include "tools/CameraWidgets.h"
 
@@ -40,6 +41,13 @@ protected:
     }
     void store(const QString &key, const QString &value) { host->settings.WriteSetting(key, value); }
     FakePlayerState &player() { return *factory.players.last(); }
+    // What a recording that works leaves: more than a few bytes.
+    static void writeRecording(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'v'));
+    }
     QString sout() const
     {
         const QStringList &o = factory.players.last()->options;
@@ -53,7 +61,7 @@ protected:
         }
     }
 
-    TempProgramDir dir;
+    TempProgramDir dir{true}; // with the shipped language file
     std::unique_ptr<FakeHost> host;
     QString folder;
     ScriptedDialogs dialogs;
@@ -313,6 +321,9 @@ TEST_F(CameraWindow, RefusedInputsShowAMessageAndChangeNothing)
         {"2000", "", "", folder + "/a}b", false},
         {"2000", "", "", folder + "/a'b", false},
         {"2000", "", "", folder + "/a\"b", false},
+        {"2000", "", "", folder + "/a\\b", false}, // the library would unescape it
+        {"2000", "", "", folder + "/missing", false},
+        {"2000", "", "", "/proc/1", false}, // not writable, even for root
         {"2000", "", "", "cam},dst=rtp{mux=ts,dst=127.0.0.1,port=5004}", false},
     };
     for (const Case &c : cases) {
@@ -341,8 +352,9 @@ TEST_F(CameraWindow, RefusedInputsShowAMessageAndChangeNothing)
 TEST_F(CameraWindow, AcceptedFoldersRecordUnquoted)
 {
     TFormCamF &w = window();
-    for (const QString &name : {QString(" "), QString(":"), QString("\\"), QString::fromUtf8("\xc3\xbc")}) {
+    for (const QString &name : {QString(" "), QString(":"), QString::fromUtf8("\xc3\xbc")}) {
         const QString sub = folder + "/a" + name + "b";
+        ASSERT_TRUE(QDir().mkpath(sub));
         w.EditCamDir->setText(sub);
         w.ToolButton3->click();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << qPrintable(dialogs.messages.join('|'));
@@ -387,7 +399,7 @@ TEST_F(CameraWindow, StopHandsOverOnlyATickedExistingRecording)
 
     // a recording whose file is there: handed over at each Stop
     w.ToolButton3->click();
-    QFile(w.RecordedFilePath).open(QIODevice::WriteOnly);
+    writeRecording(w.RecordedFilePath);
     w.ToolButton2->click();
     w.ToolButton2->click();
     EXPECT_EQ(host->addedFiles, QStringList({w.RecordedFilePath, w.RecordedFilePath}));
@@ -412,8 +424,8 @@ TEST_F(CameraWindow, ASecondStartInTheSameSecondGetsItsOwnName)
     w.clock = [at] { return at; };
     w.ToolButton3->click();
     const QString first = w.RecordedFilePath;
-    EXPECT_TRUE(first.startsWith(folder + "/2026-05-06-07-08-09-")) << qPrintable(first);
-    QFile(first).open(QIODevice::WriteOnly);
+    EXPECT_EQ(first, folder + "/2026-05-06-07-08-09-07-08-09.mpg");
+    writeRecording(first);
     w.ToolButton3->click();
     EXPECT_EQ(w.RecordedFilePath, first.chopped(4) + "-2.mpg");
 }
@@ -530,4 +542,81 @@ TEST_F(CameraWindow, DeviceSetupWaitsForStopThenRunsTheSetupProgram)
     ASSERT_EQ(script.runs.size(), 1);
     EXPECT_TRUE(script.programs[0].endsWith("qv4l2"));
     EXPECT_EQ(script.runs[0], QStringList({"-d", "/dev/video0"}));
+}
+
+TEST_F(CameraWindow, ARecordingThatWritesNothingGetsTheNoticeAndItsFewBytesGo)
+{
+    store("EditCamDir->Text", folder);
+    store("CheckBoxSendList->Checked", "-1");
+    TFormCamF &w = window();
+    w.recordingProofTime = std::chrono::milliseconds(300);
+    w.ToolButton3->click();
+    ASSERT_EQ(w.Label5->text(), "Wait 5-8 seconds...");
+    {
+        QFile few(w.RecordedFilePath); // what the library leaves on a full disk
+        ASSERT_TRUE(few.open(QIODevice::WriteOnly));
+        few.write("RIFF");
+    }
+    EXPECT_TRUE(waitFor([&] { return w.Label5->text() == host->LangText("CamRecordingFailed"); }, 5000));
+    EXPECT_TRUE(w.Label5->isVisibleTo(&w));
+    w.ToolButton2->click();
+    EXPECT_FALSE(QFile::exists(w.RecordedFilePath));
+    EXPECT_TRUE(host->addedFiles.isEmpty());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+
+    // A recording that is only slow to start clears the notice once it writes.
+    w.ToolButton3->click();
+    EXPECT_TRUE(waitFor([&] { return w.Label5->text() == host->LangText("CamRecordingFailed"); }, 5000));
+    writeRecording(w.RecordedFilePath);
+    EXPECT_TRUE(waitFor([&] { return !w.Label5->isVisibleTo(&w); }, 5000));
+    w.ToolButton2->click();
+    EXPECT_EQ(host->addedFiles, QStringList{w.RecordedFilePath});
+
+    // Recording again over a failed recording removes the first one's bytes too.
+    w.ToolButton3->click();
+    const QString failed = w.RecordedFilePath;
+    QFile(failed).open(QIODevice::WriteOnly);
+    w.ToolButton3->click();
+    EXPECT_FALSE(QFile::exists(failed));
+    w.ToolButton2->click();
+    EXPECT_EQ(host->addedFiles.size(), 1);
+}
+
+TEST_F(CameraWindow, AReadOnlyStorageFolderIsRefusedBeforeTheChainStarts)
+{
+    if (privateMountDir().isEmpty()) {
+        QTemporaryDir ro;
+        EXPECT_EQ(rerunInPrivateMount(ro.path(), "ro", "CameraWindow.AReadOnlyStorageFolderIsRefusedBeforeTheChainStarts"), 0);
+        return;
+    }
+    const QString ro = privateMountDir();
+    store("EditCamDir->Text", ro);
+    store("CheckBoxSendList->Checked", "-1");
+    host->code = "HUN";
+    TFormCamF &w = window();
+    for (QToolButton *record : {w.ToolButton3, w.ToolButton4}) {
+        dialogs.messages.clear();
+        w.EditRemoteIp->setText("127.0.0.1");
+        w.EditRemotePort->setText("5004");
+        const qsizetype players = factory.players.size();
+        record->click();
+        EXPECT_EQ(dialogs.messages, QStringList{host->LangText("CamFolderReadOnly").arg(ro)});
+        EXPECT_EQ(factory.players.size(), players); // no chain
+        EXPECT_FALSE(w.Label5->isVisibleTo(&w));
+        w.ToolButton2->click();
+        EXPECT_TRUE(host->addedFiles.isEmpty());
+        EXPECT_TRUE(QDir(ro).isEmpty());
+        EXPECT_TRUE(host->usage.isEmpty());
+    }
+}
+
+TEST_F(CameraWindow, UntickingTheErrorConsoleClosesIt)
+{
+    TFormCamF &w = window();
+    w.CheckBoxDebug->setChecked(true);
+    w.console->appendLine("main input error: cannot open");
+    EXPECT_TRUE(w.console->isVisible());
+    EXPECT_EQ(w.console->windowTitle(), "Error console");
+    w.CheckBoxDebug->setChecked(false);
+    EXPECT_FALSE(w.console->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "app/TFrmVelantrix_f.h"
 #include "common/JobRegistry.h"
+#include "common/OutputFiles.h"
 #include "core/LangStore.h"
 #include "support/FakeHost.h"
 #include "support/FakeProcessJob.h"
@@ -10,6 +11,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -287,11 +290,9 @@ TEST(DvdRipWindow, TitlesAreHandedOverInOrderUntilTheSixthOpenFailure)
                                              "working ... ", "", "There are 2 titles on this DVD.\nCannot open "
                                                                  "file/device.\n\nExiting...\n"}));
     EXPECT_EQ(r.w->RipChunkCount, 2 * 2 + 6);
-    // No SUCCESS after the failure limit; the log says what happened.
-    EXPECT_TRUE(r.w->Image1->isHidden());
-    const QString summary = r.w->MeRipLog->toPlainText();
-    EXPECT_TRUE(summary.contains("after title 8")) << summary.toStdString();
-    EXPECT_TRUE(summary.contains("2 files were made")) << summary.toStdString();
+    // The disc had no more titles: a good rip, and it says so.
+    EXPECT_FALSE(r.w->Image1->isHidden());
+    EXPECT_EQ(r.w->MeRipLog->toPlainText(), "Ripping finished after title 8. Titles ripped: 1, 2.");
     EXPECT_TRUE(r.w->BtRippeles->isEnabled());
     EXPECT_FALSE(jobs().contains(r.w.get()));
     r.expectOneUsageRecord();
@@ -313,9 +314,12 @@ TEST(DvdRipWindow, SuccessOnlyForARunThatWentThroughAndMadeFiles)
         r.script.exitCodeFor = [exitCode](int) { return exitCode; };
         r.rip();
         EXPECT_EQ(r.script.runs.size(), 100);
-        EXPECT_EQ(r.script.runs.last().last(), r.output("tmp100.avi"));
+        EXPECT_EQ(r.script.runs.last().last(), temporaryOutputPath(r.output("tmp100.avi")));
         EXPECT_EQ(r.w->Image1->isHidden(), exitCode != 0);
-        EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains(exitCode == 0 ? "100 files were made" : "0 files were made"));
+        const QString summary = r.w->MeRipLog->toPlainText();
+        EXPECT_TRUE(summary.startsWith(exitCode == 0 ? "Ripping finished after title 100. Titles ripped: 1, 2, 3,"
+                                                     : "Ripping ended after title 100: no file was made."))
+            << summary.toStdString();
         EXPECT_TRUE(r.host.addedFiles.isEmpty());
         r.expectOneUsageRecord();
     }
@@ -340,8 +344,7 @@ TEST(DvdRipWindow, StopEndsTheRunAfterTheCurrentTitle)
     EXPECT_TRUE(r.w->BtRippeles->isEnabled());
     EXPECT_EQ(r.w->RipStopFlag, 0);
     EXPECT_TRUE(r.w->Image1->isHidden());
-    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("stopped at title 2"));
-    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("1 file was made"));
+    EXPECT_EQ(r.w->MeRipLog->toPlainText(), "Ripping was stopped at title 2.\nTitles ripped: 1.");
     r.expectOneUsageRecord();
 }
 
@@ -380,7 +383,13 @@ TEST(DvdRipWindow, OnlyFilesWrittenByAFinishedTitleAreHandedOver)
     r.rip();
     EXPECT_EQ(r.script.runs.size(), 4);
     EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp1.avi")});
-    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("1 file was made"));
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().contains("Titles ripped: 1."));
+    // The earlier file stays as it was; title 3 had its own name.
+    QFile stale(r.output("tmp3.avi"));
+    ASSERT_TRUE(stale.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stale.readAll(), "an earlier disc");
+    EXPECT_EQ(r.script.runs.at(2).last(), temporaryOutputPath(r.output("tmp3-2.avi")));
+    EXPECT_FALSE(QFile::exists(r.output("tmp2.avi"))); // its empty file went
 }
 
 TEST(DvdRipWindow, PrefixBox)
@@ -398,7 +407,7 @@ TEST(DvdRipWindow, PrefixBox)
             r.dialogs.inputAnswers.push_back(c.answer);
         r.rip();
         ASSERT_FALSE(r.script.runs.isEmpty());
-        EXPECT_EQ(r.script.runs.first().last(), r.output(c.first));
+        EXPECT_EQ(r.script.runs.first().last(), temporaryOutputPath(r.output(c.first)));
     }
 }
 
@@ -550,3 +559,161 @@ TEST(DvdRipWindow, AMencoderThatCannotStartEndsTheRun)
     EXPECT_TRUE(r.w->BtRippeles->isEnabled());
     r.expectOneUsageRecord();
 }
+
+TEST(DvdRipWindow, ATakenNameIsKeptAndTheTitleGetsTheNextFreeOne)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(1);
+    for (const char *name : {"tmp1.avi", "tmp1-2.avi"}) {
+        QFile earlier(r.output(name));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray("earlier ") + name);
+    }
+    QStringList shown;
+    QObject::connect(r.w->MeRipLog, &QPlainTextEdit::textChanged, [&] { shown << r.w->MeRipLog->toPlainText(); });
+    r.rip();
+    EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp1-3.avi")});
+    for (const char *name : {"tmp1.avi", "tmp1-2.avi"}) {
+        QFile earlier(r.output(name));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier ") + name);
+    }
+    // The log says which name was used, when the title starts and at the end.
+    const QString line = "tmp1.avi already exists: title 1 is saved as tmp1-3.avi.";
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), line);
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().endsWith("\n" + line)) << r.w->MeRipLog->toPlainText().toStdString();
+    // Titles 2 on had free names.
+    EXPECT_EQ(r.script.runs.at(1).last(), temporaryOutputPath(r.output("tmp2.avi")));
+}
+
+TEST(DvdRipWindow, ATitleThatFinishedIsHandedOverWhenStopComesInThePauseAfterIt)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(100);
+    r.w->titlePause = 30s; // cut short by the stop
+    bool pressed = false;
+    QObject::connect(r.w->MeRipLog, &QPlainTextEdit::textChanged, [&] {
+        if (!pressed && r.w->MeRipLog->toPlainText() == "working ... ") {
+            pressed = true;
+            QTimer::singleShot(0, r.w->BtMegszakit, &QPushButton::click);
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    r.rip();
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(r.script.runs.size(), 1);
+    EXPECT_EQ(r.script.stops, 0); // mencoder had ended
+    EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp1.avi")});
+    EXPECT_EQ(r.w->MeRipLog->toPlainText(), "Ripping was stopped at title 1.\nTitles ripped: 1.");
+    r.expectOneUsageRecord();
+}
+
+TEST(DvdRipWindow, AnOutputThatCannotBeWrittenIsNamedApartFromTitlesTheDiscLacks)
+{
+    RipWindow r;
+    r.ready();
+    r.script.chunksFor = [&](int run) {
+        if (run < 2)
+            return QStringList{"Pos: 1\n"};
+        if (run == 2)
+            return QStringList{QString("File not found: '%1'\nFailed to open %1.\nCannot open output file '%1'.\n\n"
+                                       "Exiting...\n")
+                                   .arg(temporaryOutputPath(r.output("tmp3.avi")))};
+        return QStringList{"Cannot open file/device.\n\nExiting...\n"};
+    };
+    r.script.exitCodeFor = [](int run) { return run < 2 ? 0 : 1; };
+    r.rip();
+    EXPECT_EQ(r.script.runs.size(), 9);
+    EXPECT_EQ(r.host.addedFiles, (QStringList{r.output("tmp1.avi"), r.output("tmp2.avi")}));
+    EXPECT_EQ(r.w->MeRipLog->toPlainText(), "Ripping finished after title 9. Titles ripped: 1, 2.\nTitle 3: the output "
+                                            "file could not be written: " + r.output("tmp3.avi"));
+    EXPECT_TRUE(r.w->Image1->isHidden()); // no SUCCESS with a title lost
+}
+
+TEST(DvdRipWindow, TheRunsTextsFollowTheLanguage)
+{
+    RipWindow r;
+    // Notes the prefix box's caption (and replaces the window's dialogs).
+    struct Dialogs : ScriptedDialogs
+    {
+        QStringList inputCaptions;
+        bool inputBox(QWidget *parent, const QString &caption, const QString &prompt, QString &value) override
+        {
+            inputCaptions << caption;
+            return ScriptedDialogs::inputBox(parent, caption, prompt, value);
+        }
+    } dialogs;
+    r.host.code = "HUN";
+    r.ready();
+    r.disc(1);
+    QStringList shown;
+    QObject::connect(r.w->MeRipLog, &QPlainTextEdit::textChanged, [&] { shown << r.w->MeRipLog->toPlainText(); });
+    r.w->show(); // the prompt is read at each show
+    r.rip();
+    r.w->hide();
+    ASSERT_EQ(dialogs.inputCaptions.size(), 1);
+    EXPECT_EQ(dialogs.inputCaptions.first(), r.host.lang.LangText("HUN", "RipPrefixCaption"));
+    EXPECT_TRUE(shown.contains(r.host.lang.LangText("HUN", "RipWorking")));
+    EXPECT_TRUE(r.w->MeRipLog->toPlainText().startsWith("A rippelés")) << r.w->MeRipLog->toPlainText().toStdString();
+
+    // The error boxes as well.
+    r.host.code = "RO";
+    r.w->EdRippedRir->setText(r.output("gone"));
+    r.rip();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.first(), r.host.lang.LangText("RO", "RipOutputFolderMissing").arg(r.output("gone")));
+}
+
+namespace {
+
+// A stand-in mencoder in the program folder that prints "Cannot open file"
+// lines until it is stopped: as fast as it can, or a few a second.
+struct FloodCase
+{
+    const char *what;
+    const char *script;
+};
+
+class RipStopWithQueuedFailures : public ::testing::TestWithParam<FloodCase>
+{
+};
+
+} // namespace
+
+TEST_P(RipStopWithQueuedFailures, StopEndsTheRunWithinHalfASecond)
+{
+    RipWindow r;
+    {
+        QFile f(r.dir.file("mencoder"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(GetParam().script);
+    }
+    r.w->jobFactory = {}; // the real job
+    r.w->titlePause = 2500ms;
+    r.w->openFailPause = 1000ms;
+    r.ready();
+    QElapsedTimer sinceStop;
+    QTimer::singleShot(2000, r.w->BtMegszakit, [&] {
+        sinceStop.start();
+        r.w->BtMegszakit->click();
+    });
+    r.rip();
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_LE(sinceStop.elapsed(), 500) << GetParam().what;
+    EXPECT_TRUE(r.w->BtRippeles->isEnabled());
+    EXPECT_GT(r.w->RipOpenFailCount, 0);
+    EXPECT_EQ(r.w->MeRipLog->toPlainText(), "Ripping was stopped at title 1.\nNo file was made.");
+    EXPECT_TRUE(QDir(r.out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    r.expectOneUsageRecord();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DvdRipWindow, RipStopWithQueuedFailures,
+    ::testing::Values(FloodCase{"a flood", "#!/bin/sh\nwhile :; do echo 'Cannot open file/device.'; done\n"},
+                      FloodCase{"a few a second",
+                                "#!/bin/sh\nwhile :; do echo 'Cannot open file/device.'; sleep 0.05; done\n"}));
