@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <stdexcept>
 
 namespace {
@@ -39,12 +40,18 @@ QString exitText(const ProcessOutcome &end)
     return QStringLiteral("exit code %1").arg(end.exitCode);
 }
 
-// Marks the record busy for one download or conversion.
+// Marks the record busy for one download or conversion. The record is the
+// engine's: once the engine is gone, so is the record.
 struct BusyHold
 {
+    QPointer<TListProcessor> engine;
     TListRecord *record;
-    explicit BusyHold(TListRecord *r) : record(r) { record->MediaBusy = true; }
-    ~BusyHold() { record->MediaBusy = false; }
+    BusyHold(TListProcessor *e, TListRecord *r) : engine(e), record(r) { record->MediaBusy = true; }
+    ~BusyHold()
+    {
+        if (engine)
+            record->MediaBusy = false;
+    }
     BusyHold(const BusyHold &) = delete;
     BusyHold &operator=(const BusyHold &) = delete;
 };
@@ -56,8 +63,9 @@ constexpr qint64 kClockSlackMs = 20;
 
 QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListRecord, QObject *Progress)
 {
+    QPointer<TListProcessor> self(this);
     FStatusbar = Progress;
-    if (ListRecord->webpage_url.trimmed().isEmpty())
+    if (ListRecord->webpage_url.trimmed().isEmpty() || m_stopped)
         co_return ListRecord;
     // Two runs of one record would write one file.
     if (ListRecord->MediaBusy) {
@@ -65,7 +73,7 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
                      kLogValue);
         co_return ListRecord;
     }
-    BusyHold busy(ListRecord);
+    BusyHold busy(this, ListRecord);
     ListRecord->DownloadOk = false;
     try {
         ListRecord->DownloadedLocalFileName = safeDownloadName(ListRecord->DownloadedLocalFileName);
@@ -96,6 +104,8 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
                 if (!line.isEmpty())
                     setStatus(ListRecord, line);
             });
+        if (!self) // the engine went, and the record with it
+            co_return nullptr;
         if (!end.started)
             LogProcEvent(missingYtDlpLine(end.errorString), kLogValue);
 
@@ -122,6 +132,9 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     const TConversionTypeRec *type = ListRecord->ConversionType;
     if (!type)
         throw std::runtime_error("The record has no conversion type");
+    if (m_stopped)
+        co_return false;
+    QPointer<TListProcessor> self(this);
     const std::optional<ConversionRecipe> recipe = conversionRecipe(type->id);
     if (!recipe) // "10", "12": the download stays as it is
         co_return false;
@@ -136,7 +149,7 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     }
     if (!FDefParams)
         throw std::runtime_error("no settings object");
-    BusyHold busy(ListRecord);
+    BusyHold busy(this, ListRecord);
 
     const QString download = ListRecord->DownloadedLocalFilePath;
     const QString folder = recipe->folder == ConversionRecipe::AudioDir ? FDefParams->OutPutAudioDir()
@@ -154,6 +167,8 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
             LogProcEvent(QStringLiteral("FFmpeg say: ") + block, kLogValue);
             setStatus(ListRecord, QStringLiteral("Converting:") + block.trimmed());
         });
+    if (!self) // the engine went, and the record with it
+        co_return false;
     if (!end.started)
         LogProcEvent(QStringLiteral("ERROR: ffmpeg cannot be started (%1): install the Debian package ffmpeg.")
                          .arg(end.errorString),
