@@ -231,8 +231,8 @@ TEST(TMain_fHostile, DeadEndsLeaveAWorkingWindow)
 
 TEST(TMain_fHostile, ClosingOrDeletingAWindowEndsItsChildren)
 {
-    enum Step { Listing, Download, DeleteDuringListing };
-    for (const Step step : {Listing, Download, DeleteDuringListing}) {
+    enum Step { Listing, Download, DeleteDuringListing, DeleteDuringDownload };
+    for (const Step step : {Listing, Download, DeleteDuringListing, DeleteDuringDownload}) {
         SCOPED_TRACE(int(step));
         Fixture f;
         // The run to hold records its PID and sleeps in place of yt-dlp.
@@ -241,14 +241,16 @@ TEST(TMain_fHostile, ClosingOrDeletingAWindowEndsItsChildren)
                      "case \" $* \" in\n"
                      "  *\" --get-id \"*) if [ -f \"$dir/hold-ids\" ]; then echo $$ > \"$dir/pid\"; exec sleep 30; fi; "
                      "echo abc;;\n"
-                     "  *\" -o \"*) echo $$ > \"$dir/pid\"; exec sleep 30;;\n"
+                     "  *\" -o \"*) echo $$ > \"$dir/pid\"; exec python3 -c \"import time\n"
+                     "while True: print('[download] 1.0%', flush=True); time.sleep(0.05)\";;\n"
                      "  *) printf '\"Title\"\\n\"http://m/abc.mp4\"\\n\"\"\\n\"Title [abc].mp4\"\\n';;\n"
                      "esac\n");
         f.store("EditDestDir", f.makeOutput());
         auto w = f.make();
         w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
         QCoro::Task<> job;
-        if (step == Download) {
+        const bool download = step == Download || step == DeleteDuringDownload;
+        if (download) {
             QCoro::waitFor(w->ButtonExecClick());
             ASSERT_EQ(w->frames().size(), 1);
             job = w->DownloadItem(w->frames().first()->BtDownload);
@@ -261,8 +263,8 @@ TEST(TMain_fHostile, ClosingOrDeletingAWindowEndsItsChildren)
         ASSERT_TRUE(processRuns(pid));
         QElapsedTimer clock;
         clock.start();
-        if (step == DeleteDuringListing)
-            w.reset();
+        if (step == DeleteDuringListing || step == DeleteDuringDownload)
+            w.reset(); // its engine and records go while the child still prints
         else
             w->close();
         QCoro::waitFor(std::move(job));
