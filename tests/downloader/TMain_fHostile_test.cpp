@@ -44,24 +44,44 @@ bool waitUntil(const std::function<bool()> &done)
     return done();
 }
 
+// A window over an existing output folder lists an address with the
+// stand-in yt-dlp given by `ids` and `metadata`; how long it took and how
+// much the peak memory of the test grew.
+struct Listing
+{
+    std::unique_ptr<TMain_f> window;
+    qint64 ms = 0;
+    double grownMiB = 0;
+};
+
+Listing listWith(Fixture &f, const QByteArray &ids, const QByteArray &metadata)
+{
+    writeYtDlp(f.prog, ids, metadata);
+    f.store("EditDestDir", f.makeOutput());
+    Listing l;
+    l.window = f.make();
+    const double before = peakMemoryMiB();
+    l.window->EditVideoUrl->setText("http://127.0.0.1:9/feed");
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(l.window->ButtonExecClick());
+    l.ms = clock.elapsed();
+    l.grownMiB = peakMemoryMiB() - before;
+    return l;
+}
+
 } // namespace
 
 TEST(TMain_fHostile, AFloodWithoutLineBreaksEndsTheListingWithOneClearLine)
 {
     Fixture f(true);
     // 500 MB without a line break, as fast as the pipe takes it.
-    writeYtDlp(f.prog,
-               "exec python3 -c \"import sys\nb = 'x' * 65536\nfor _ in range(8000): sys.stdout.write(b)\"",
-               "echo never");
-    f.store("EditDestDir", f.makeOutput());
-    auto w = f.make();
-    const double before = peakMemoryMiB();
-    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
-    QElapsedTimer clock;
-    clock.start();
-    QCoro::waitFor(w->ButtonExecClick());
-    EXPECT_LT(peakMemoryMiB() - before, 100);
-    EXPECT_LT(clock.elapsed(), 60000); // generous: the run stops at the cap
+    const Listing l = listWith(
+        f, "exec python3 -c \"import sys\nb = 'x' * 65536\nfor _ in range(8000): sys.stdout.write(b)\"",
+        "echo never");
+    const TMain_f *w = l.window.get();
+    EXPECT_LT(l.grownMiB, 100);
+    EXPECT_LT(l.ms, 60000); // generous: the run stops at the cap
     EXPECT_EQ(logLines(*w).last(), kTooLong);
     EXPECT_EQ(logLines(*w).count(kTooLong), 1);
     EXPECT_TRUE(w->frames().isEmpty());
@@ -71,20 +91,14 @@ TEST(TMain_fHostile, AHugeTitleFailsItsVideoAndAOneMegabyteTitleIsCutWhenRead)
 {
     Fixture f(true);
     // 20 MB of title for "big"; 1,000,000 characters for "abc".
-    writeYtDlp(f.prog, "printf 'big\\nabc\\n'",
-               "case \"$*\" in *big) printf '\"'; head -c 20000000 /dev/zero | tr '\\000' T; "
-               "printf '\"\\n\"http://m/big.mp4\"\\n\"\"\\n\"big.mp4\"\\n';; "
-               "*) printf '\"'; head -c 1000000 /dev/zero | tr '\\000' t; "
-               "printf '\"\\n\"http://m/abc.mp4\"\\n\"\"\\n\"abc.mp4\"\\n';; esac");
-    f.store("EditDestDir", f.makeOutput());
-    auto w = f.make();
-    const double before = peakMemoryMiB();
-    w->EditVideoUrl->setText("http://127.0.0.1:9/feed");
-    QElapsedTimer clock;
-    clock.start();
-    QCoro::waitFor(w->ButtonExecClick());
-    EXPECT_LT(clock.elapsed(), 20000); // generous
-    EXPECT_LT(peakMemoryMiB() - before, 100);
+    const Listing l = listWith(f, "printf 'big\\nabc\\n'",
+                               "case \"$*\" in *big) printf '\"'; head -c 20000000 /dev/zero | tr '\\000' T; "
+                               "printf '\"\\n\"http://m/big.mp4\"\\n\"\"\\n\"big.mp4\"\\n';; "
+                               "*) printf '\"'; head -c 1000000 /dev/zero | tr '\\000' t; "
+                               "printf '\"\\n\"http://m/abc.mp4\"\\n\"\"\\n\"abc.mp4\"\\n';; esac");
+    TMain_f *w = l.window.get();
+    EXPECT_LT(l.ms, 20000); // generous
+    EXPECT_LT(l.grownMiB, 100);
     EXPECT_EQ(logLines(*w).count(kTooLong), 1);
     ASSERT_EQ(w->frames().size(), 1) << "only abc is listed";
     const TListRecord *record = w->frames().first()->ListRecord();
@@ -94,7 +108,8 @@ TEST(TMain_fHostile, AHugeTitleFailsItsVideoAndAOneMegabyteTitleIsCutWhenRead)
     // Shown, and named in linear time however long the names are.
     w->show();
     pumpEvents(20);
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     const QString name = safeDownloadName(QString(1'000'000, QChar(0x0151)) + " [abc].mp4");
     const QString thumb = TListProcessor::thumbnailPath("/w/tmp/", QString(1'000'000, 'p') + ".jpg", "abc");
     EXPECT_LT(clock.elapsed(), 2000); // tens of milliseconds in fact, minutes when it was quadratic

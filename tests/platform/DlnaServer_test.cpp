@@ -102,11 +102,27 @@ TEST(DlnaServer, PortSettingElseTheDefault)
     EXPECT_EQ(DlnaServer::portFromSetting("abc"), 8201);
 }
 
+// A folder `length` characters long under `base`, made of short segments,
+// ending in `tail`.
+QString deepFolder(const QString &base, int length, const QString &tail = QString())
+{
+    QString path = base;
+    while (length - int(path.size()) - int(tail.size()) > 200)
+        path += "/" + QString(99, 'd');
+    path += "/" + QString(length - int(path.size()) - int(tail.size()) - 1, 'e') + tail;
+    EXPECT_TRUE(QDir().mkpath(path));
+    return path;
+}
+
 TEST(DlnaServer, FoldersThatWouldAddConfigLinesOrAreRelativeAreRefused)
 {
     DlnaFixture f;
     const QString nul = f.media + QChar(0) + "x";
-    const QStringList bad = {"", "my media", f.media + "\nport=80", f.media + "\rx", nul};
+    // minidlnad reads its config in 1 KiB pieces: the rest of a longer line
+    // would be read as an option of its own ("media_dir=" and the line break
+    // leave 1012 bytes for the folder).
+    const QString cut = deepFolder(QDir::cleanPath(f.root.path()) + "/cut", 1013 + 15, "serial=INJECTED");
+    const QStringList bad = {"", "my media", f.media + "\nport=80", f.media + "\rx", nul, cut};
     for (const QString &folder : bad) {
         DlnaServer::Options o = f.options();
         o.mediaDir = folder;
@@ -124,42 +140,18 @@ TEST(DlnaServer, FoldersThatWouldAddConfigLinesOrAreRelativeAreRefused)
     EXPECT_TRUE(r.message.contains("does not exist")) << r.message.toStdString();
 }
 
-// A folder `length` characters long under `base`, made of short segments,
-// ending in `tail`.
-QString deepFolder(const QString &base, int length, const QString &tail = QString())
-{
-    QString path = base;
-    while (length - int(path.size()) - int(tail.size()) > 200)
-        path += "/" + QString(99, 'd');
-    path += "/" + QString(length - int(path.size()) - int(tail.size()) - 1, 'e') + tail;
-    EXPECT_TRUE(QDir().mkpath(path));
-    return path;
-}
-
-// minidlnad reads its config in 1 KiB pieces: the rest of a longer line
-// would be read as an option of its own.
-TEST(DlnaServer, AFolderWhoseConfigLineMinidlnadWouldCutIsRefused)
+// The longest folder whose config line minidlnad reads whole.
+TEST(DlnaServer, AFolderOnTheLongestConfigLineIsServed)
 {
     IN_OWN_NETWORK();
     REQUIRE_TOOL(minidlnad, "minidlnad");
     DlnaFixture f;
-    const QString base = QDir::cleanPath(f.root.path());
-    // "media_dir=" and the line break leave 1012 bytes for the folder.
-    const QString cut = deepFolder(base + "/cut", 1013 + 15, "serial=INJECTED");
     DlnaServer::Options o = f.options();
-    o.mediaDir = cut;
-    const DlnaServer::StartResult refused = QCoro::waitFor(DlnaServer::start(o));
-    EXPECT_FALSE(refused.started);
-    EXPECT_TRUE(refused.message.startsWith("DLNA server not started: the folder must be an absolute path on one line"))
-        << refused.message.toStdString();
-    EXPECT_FALSE(QFile::exists(DlnaServer::configPath(f.work)));
-
-    o.mediaDir = deepFolder(base + "/fits", 1012);
+    o.mediaDir = deepFolder(QDir::cleanPath(f.root.path()) + "/fits", 1012);
     const DlnaServer::StartResult started = QCoro::waitFor(DlnaServer::start(o));
     ASSERT_TRUE(started.started) << started.message.toStdString();
     const QString conf = QString::fromUtf8(runTool("cat", {DlnaServer::configPath(f.work)}).toUtf8());
     EXPECT_TRUE(conf.contains("media_dir=" + o.mediaDir + "\n"));
-    EXPECT_FALSE(QCoro::waitFor(get(o.port, "/rootDesc.xml")).contains("INJECTED"));
 }
 
 TEST(DlnaServer, StaleOrForeignPidFileIsRemovedAndNothingIsSignalled)
