@@ -58,8 +58,11 @@ TListProcessor::TListProcessor(QObject *parent)
 
 TListProcessor::~TListProcessor()
 {
-    // The children first, while the records their handlers use still exist.
-    qDeleteAll(findChildren<ProcessJob *>(Qt::FindDirectChildrenOnly));
+    // Every job first (child programs, conversion runs, requests), while the
+    // records their handlers use still exist.
+    const QObjectList jobs = children();
+    m_nam = nullptr;
+    qDeleteAll(jobs);
 }
 
 void TListProcessor::stopAllJobs()
