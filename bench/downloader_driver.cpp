@@ -1,7 +1,10 @@
-// Bench driver of the downloader (run by bench/downloader_listing.py and
-// bench/downloader_frames.py):
+// Bench driver of the downloader (run by bench/downloader_listing.py,
+// bench/downloader_frames.py and bench/hostile_output.py):
 //   downloader_driver list <address> <watch prefix> <user folder>
 //       lists the address with the engine; prints the seconds and the record count
+//   downloader_driver window <address> <user folder>
+//       lists the address through a downloader window (offscreen, its log
+//       included); prints the seconds, the frames made and the log's lines
 //   downloader_driver frames <picture> <count>
 //       makes <count> item frames showing that picture in the window's frame
 //       area; prints the seconds and the peak resident size in MB
@@ -9,9 +12,14 @@
 #include "downloader/TItemFrame_f.h"
 #include "downloader/TListProcessor.h"
 #include "downloader/TListRecord.h"
+#include "downloader/TMain_f.h"
+#include "support/FakeHost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -34,6 +42,21 @@ int main(int argc, char **argv)
         t.start();
         QCoro::waitFor(engine.GetEntryPoint(args[2]));
         std::printf("%.3f %d\n", t.elapsed() / 1000.0, engine.AVCollectorItemsCount());
+        return 0;
+    }
+    if (args.size() >= 4 && args[1] == "window") {
+        const QString user = args[3];
+        const QString out = user + QStringLiteral("/out");
+        QDir().mkpath(out);
+        TDefParams(user + "/data", user + "/docs").SaveParam(QStringLiteral("EditDestDir"), out);
+        FakeHost host(user);
+        TMain_f window(&host, nullptr, [&user] { return new TDefParams(user + "/data", user + "/docs"); });
+        window.EditVideoUrl->setText(args[2]);
+        QElapsedTimer t;
+        t.start();
+        QCoro::waitFor(window.ButtonExecClick());
+        std::printf("%.3f %lld %d\n", t.elapsed() / 1000.0, static_cast<long long>(window.frames().size()),
+                    window.mmLog->blockCount());
         return 0;
     }
     if (args.size() >= 4 && args[1] == "frames") {
@@ -64,6 +87,7 @@ int main(int argc, char **argv)
         std::printf("%.3f %.1f\n", seconds, usage.ru_maxrss / 1024.0);
         return 0;
     }
-    std::fprintf(stderr, "usage: downloader_driver list <address> <prefix> <folder> | frames <picture> <count>\n");
+    std::fprintf(stderr, "usage: downloader_driver list <address> <prefix> <folder> | window <address> <folder> | "
+                         "frames <picture> <count>\n");
     return 2;
 }

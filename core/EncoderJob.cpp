@@ -74,6 +74,16 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
             QFile::remove(temporary);
         co_return run;
     }
+    if (!m_job) {
+        // The job's owner (a factory may give it another parent) went during
+        // the run and ended the child with it: nothing was made.
+        if (staged && !m_keepTemporary)
+            discardTemporary();
+        run.started = end.started;
+        run.stopped = true;
+        run.failure = QStringLiteral("%1 was stopped.").arg(tool);
+        co_return run;
+    }
     m_job = nullptr;
     job->deleteLater();
 

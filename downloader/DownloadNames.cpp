@@ -2,20 +2,22 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-// The head cut to at most `maxBytes` of UTF-8, never inside a character.
-QString cutToBytes(QString text, qsizetype maxBytes)
+QString cutToUtf8Bytes(const QString &text, qsizetype maxBytes)
 {
-    while (!text.isEmpty() && text.toUtf8().size() > maxBytes) {
-        text.chop(1);
-        if (!text.isEmpty() && text.back().isHighSurrogate())
-            text.chop(1);
+    // Counted as toUtf8() encodes: a lone surrogate becomes U+FFFD (3 bytes).
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char16_t u = text.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const int width = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + width > maxBytes)
+            break;
+        bytes += width;
+        i += pair ? 2 : 1;
     }
-    return text;
+    return text.left(i);
 }
-
-} // namespace
 
 QString safeDownloadName(const QString &name)
 {
@@ -40,7 +42,7 @@ QString safeDownloadName(const QString &name)
     if (tail.toUtf8().size() > kMaxDownloadNameBytes / 2)
         tail.clear();
     const QString head = out.left(out.size() - tail.size());
-    return cutToBytes(head, kMaxDownloadNameBytes - tail.toUtf8().size()) + tail;
+    return cutToUtf8Bytes(head, kMaxDownloadNameBytes - tail.toUtf8().size()) + tail;
 }
 
 QString outputTemplateOf(const QString &path)

@@ -12,6 +12,11 @@ constexpr int kMaxDownloadNameBytes = 200;
 // keeping its " [id].ext" tail (or at least its extension) when cut.
 QString safeDownloadName(const QString &name);
 
+// The head of `text` within `maxBytes` bytes of UTF-8, never cutting a
+// character in two. Linear in the length: names may come from megabytes of
+// a tool's output.
+QString cutToUtf8Bytes(const QString &text, qsizetype maxBytes);
+
 // yt-dlp reads "-o" as a template: every '%' of a path is doubled.
 QString outputTemplateOf(const QString &path);
 

@@ -1,12 +1,12 @@
 #include "downloader/TDefParams.h"
 
+#include "common/SafeFileWrite.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -24,19 +24,27 @@ QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 
 } // namespace
 
-void makeFolderWhenMissing(const QString &path)
+namespace {
+
+// One folder made when missing (no parents): "" when it is there, else the
+// system's reason.
+QString folderMadeOrReason(const QString &path)
 {
     if (QFileInfo(path).isDir())
-        return;
+        return QString();
     const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
-        const int error = errno;
-        throw DefParamsError(
-            QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemText(error)).toStdString());
-    }
-    if (!QFileInfo(path).isDir())
-        throw DefParamsError(
-            QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemText(EEXIST)).toStdString());
+    if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
+        return systemText(errno);
+    return QFileInfo(path).isDir() ? QString() : systemText(EEXIST);
+}
+
+} // namespace
+
+void makeFolderWhenMissing(const QString &path)
+{
+    const QString reason = folderMadeOrReason(path);
+    if (!reason.isEmpty())
+        throw DefParamsError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, reason).toStdString());
 }
 
 TDefParams::TDefParams() : TDefParams(Paths::localAppData(), Paths::documents()) {}
@@ -57,24 +65,58 @@ QString TDefParams::LocalAppDataPath()
         makeFolderWhenMissing(m_localAppDataRoot); // throws with the reason
     const QString work = workDir();
     makeFolderWhenMissing(work);
-    makeFolderWhenMissing(work + QStringLiteral("tmp/"));
     FLocalAppDataPath = work;
+    // Without a thumbnail folder the videos are listed without pictures;
+    // the settings do not need it.
+    const QString tmp = work + QStringLiteral("tmp/");
+    const QString reason = folderMadeOrReason(tmp);
+    if (!reason.isEmpty())
+        report(Problem::NoThumbnailFolder, tmp, reason);
     return FLocalAppDataPath;
 }
 
-QString TDefParams::ThumbnailDir() { return LocalAppDataPath() + QStringLiteral("tmp/"); }
+QString TDefParams::ThumbnailDir()
+{
+    const QString tmp = LocalAppDataPath() + QStringLiteral("tmp/");
+    makeFolderWhenMissing(tmp); // throws with the reason
+    return tmp;
+}
+
+void TDefParams::report(Problem kind, const QString &path, const QString &reason)
+{
+    if (!m_report || m_reported.contains(path))
+        return;
+    m_reported.insert(path);
+    m_report(kind, path, reason);
+}
 
 QString TDefParams::GetParam(const QString &name)
 {
-    const QString path = LocalAppDataPath() + QStringLiteral("Configs/") + name;
-    QFile file(path);
-    if (!file.exists())
+    const QString configs = LocalAppDataPath() + QStringLiteral("Configs");
+    const QFileInfo configsInfo(configs);
+    if (configsInfo.exists() && !configsInfo.isDir()) {
+        report(Problem::UnreadableSetting, configs, systemText(ENOTDIR));
         return QString();
-    if (!file.open(QIODevice::ReadOnly))
-        throw DefParamsError(QStringLiteral("Cannot open file \"%1\". %2")
-                                 .arg(path, file.errorString())
-                                 .toStdString());
-    return QString::fromUtf8(file.readAll()).trimmed();
+    }
+    const QString path = configs + u'/' + name;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    if (info.isDir()) {
+        report(Problem::UnreadableSetting, path, systemText(EISDIR));
+        return QString();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(Problem::UnreadableSetting, path, file.errorString());
+        return QString();
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        report(Problem::UnreadableSetting, path, file.errorString());
+        return QString();
+    }
+    return QString::fromUtf8(text).trimmed();
 }
 
 void TDefParams::SaveParam(const QString &name, const QString &value)
@@ -89,11 +131,10 @@ void TDefParams::SaveParam(const QString &name, const QString &value)
 
     const QString dir = ConfigsDir();
     makeFolderWhenMissing(dir);
-    QSaveFile file(dir + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw DefParamsError(QStringLiteral("Cannot create file \"%1\". %2")
-                                 .arg(dir + name, file.errorString())
-                                 .toStdString());
+    const QString reason = writeFileSafely(dir + name, text);
+    if (!reason.isEmpty())
+        throw DefParamsError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(dir + name, reason).toStdString());
 }
 
 void TDefParams::SetOutPutDir(const QString &value)

@@ -1,6 +1,8 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 // A folder or setting file of the downloader that could not be made, read or
@@ -20,7 +22,10 @@ public:
 //   output folder    chosen by the user; Audio/, AudioVideo/, Video/ made inside
 //
 // Each setting is a small UTF-8 text file named like its key, each line
-// followed by CR LF; reads are trimmed and a missing file reads as "".
+// followed by CR LF; reads are trimmed and a missing file reads as "". A
+// setting that cannot be read (a folder in its place, no permission) counts
+// as missing and is reported once; a write goes through writeFileSafely, so
+// a failed one leaves the earlier file as it was.
 // Folders are made one level at a time, so an output folder that does not
 // exist fails at its first sub-folder instead of being made.
 class TDefParams
@@ -31,14 +36,25 @@ public:
     TDefParams(const QString &localAppDataRoot, const QString &documentsRoot);
 
     // The work folder, with a trailing '/'; the work and thumbnail folders
-    // exist afterwards. Throws DefParamsError when one cannot be made.
+    // exist afterwards. Throws DefParamsError when the work folder cannot be
+    // made; a thumbnail folder that cannot be made is reported instead (the
+    // settings still work) and ThumbnailDir() throws.
     QString LocalAppDataPath();
     QString GetLocalAppDataPath() { return LocalAppDataPath(); }
-    // The thumbnail folder "<work folder>tmp/" (made by LocalAppDataPath).
+    // The thumbnail folder "<work folder>tmp/"; throws DefParamsError when it
+    // cannot be made.
     QString ThumbnailDir();
 
+    // "" for a missing setting, and for one that cannot be read (reported).
     QString GetParam(const QString &name);
+    // Throws DefParamsError naming the file when it cannot be written.
     void SaveParam(const QString &name, const QString &value);
+
+    // A file or folder of the settings that cannot be used: its path and the
+    // system's reason. Each path is reported once per object.
+    enum class Problem { UnreadableSetting, NoThumbnailFolder };
+    using ProblemReport = std::function<void(Problem kind, const QString &path, const QString &reason)>;
+    void setProblemReport(ProblemReport report) { m_report = std::move(report); }
 
     QString OutPutDir() const { return FOutputDir.trimmed(); }
     QString GetOutPutDir() const { return OutPutDir(); }
@@ -57,10 +73,13 @@ public:
 private:
     QString workDir() const;
     QString subFolder(const QString &name) const;
+    void report(Problem kind, const QString &path, const QString &reason);
 
     QString m_localAppDataRoot;
     QString FLocalAppDataPath;
     QString FOutputDir;
+    ProblemReport m_report;
+    QSet<QString> m_reported;
 };
 
 // One folder made when missing (no parents); throws DefParamsError.

@@ -3,10 +3,9 @@
 #include "platform/ToolLookup.h"
 
 #include <QRegularExpression>
-#include <memory>
 
-TExeCuter::TExeCuter(QString workingDirectory, JobFactory factory)
-    : m_workingDirectory(std::move(workingDirectory)), m_factory(std::move(factory))
+TExeCuter::TExeCuter(QString workingDirectory, JobFactory factory, QObject *owner)
+    : m_workingDirectory(std::move(workingDirectory)), m_factory(std::move(factory)), m_owner(owner)
 {
 }
 
@@ -18,22 +17,33 @@ QCoro::Task<ProcessOutcome> TExeCuter::ExecuteApp(QString ACommand, QStringList 
         m_outcome.errorString = QStringLiteral("%1: program not found").arg(ACommand);
         co_return m_outcome;
     }
-    std::unique_ptr<ProcessJob> job(m_factory ? m_factory(nullptr) : new ProcessJob(kReadSize));
+    // The job is the owner's child: it ends with the owner, which may go
+    // while the run is under way.
+    QObject *owner = m_owner.data();
+    const QPointer<ProcessJob> job(m_factory ? m_factory(owner) : new ProcessJob(kReadSize, owner));
     job->setWorkingDirectory(m_workingDirectory);
     // The output of this run replaces the previous one once it has any.
     bool first = true;
-    job->setChunkHandler([this, &first, &CallBack](const QString &chunk) {
+    ProcessJob *const running = job.data();
+    job->setChunkHandler([this, &first, &CallBack, running](const QString &chunk) {
         const qsizetype nul = chunk.indexOf(QChar(u'\0'));
         const QString block = nul >= 0 ? chunk.left(nul) : chunk;
         if (first) {
             m_output.clear();
             first = false;
         }
-        m_output += block;
+        const bool wasOver = m_output.overflowed();
+        m_output.append(block);
+        if (!wasOver && m_output.overflowed() && m_stopWhenOverflowed)
+            running->stop();
         if (CallBack)
             CallBack(block);
     });
-    m_outcome = co_await job->run(m_programPath, AParameters);
+    const ProcessOutcome end = co_await job->run(m_programPath, AParameters);
+    if (!job) // the owner went, and the job with it
+        co_return ProcessOutcome{};
+    delete job.data();
+    m_outcome = end;
     co_return m_outcome;
 }
 
@@ -46,7 +56,7 @@ QStringList TExeCuter::splitLines(const QString &text)
     return lines;
 }
 
-QStringList TExeCuter::lines() const { return splitLines(m_output); }
+QStringList TExeCuter::lines() const { return splitLines(m_output.text()); }
 
 QString TExeCuter::Content() const
 {

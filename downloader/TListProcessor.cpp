@@ -1,7 +1,9 @@
 #include "downloader/TListProcessor.h"
 
 #include "common/JobRegistry.h"
+#include "common/SafeFileWrite.h"
 #include "common/SignalWait.h"
+#include "downloader/DownloadNames.h"
 #include "downloader/TDefParams.h"
 
 #include <QDir>
@@ -12,10 +14,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <qcoro/qcorosignal.h>
+#include <algorithm>
 #include <stdexcept>
 
 const char *const TListProcessor::kUserAgent =
@@ -53,7 +56,32 @@ TListProcessor::TListProcessor(QObject *parent)
     m_nam->setCookieJar(nullptr);
 }
 
-TListProcessor::~TListProcessor() = default;
+TListProcessor::~TListProcessor()
+{
+    // Every job first (child programs, conversion runs, requests), while the
+    // records their handlers use still exist.
+    const QObjectList jobs = children();
+    m_nam = nullptr;
+    qDeleteAll(jobs);
+}
+
+void TListProcessor::stopAllJobs()
+{
+    m_stopped = true;
+    for (ProcessJob *job : findChildren<ProcessJob *>())
+        job->stop();
+    for (QNetworkReply *reply : m_nam->findChildren<QNetworkReply *>())
+        reply->abort();
+}
+
+QString TListProcessor::outputTooLongLine(const QString &program) const
+{
+    const QString key = QStringLiteral("DownloaderOutputTooLong");
+    const QString text = LangText ? LangText(key)
+                                  : QStringLiteral("ERROR: the output of %1 passed %2 characters; the run was "
+                                                   "stopped and its answer is not used.");
+    return text.arg(program).arg(kParsedOutputCap);
+}
 
 void TListProcessor::LogProcEvent(const QString &AIdent, int AValue)
 {
@@ -78,6 +106,14 @@ QString TListProcessor::ExtractUrl(const QString &url)
 {
     const qsizetype slash = url.lastIndexOf(u'/');
     return slash < 0 ? url : url.mid(slash + 1);
+}
+
+QString TListProcessor::keptTitle(const QString &title)
+{
+    if (title.size() <= kMaxTitleChars)
+        return title;
+    const bool splitsPair = title.at(kMaxTitleChars - 1).isHighSurrogate();
+    return title.left(splitsPair ? kMaxTitleChars - 1 : kMaxTitleChars);
 }
 
 QString TListProcessor::watchAddress(const QString &id) const
@@ -119,38 +155,42 @@ QString TListProcessor::missingYtDlpLine(const QString &reason)
 std::unique_ptr<TExeCuter> TListProcessor::makeRunner()
 {
     const QString work = FDefParams ? FDefParams->LocalAppDataPath() : QString();
-    return std::make_unique<TExeCuter>(work, m_jobFactory);
+    return std::make_unique<TExeCuter>(work, m_jobFactory, this);
 }
 
 QString TListProcessor::safeNamePiece(const QString &piece, int maxBytes)
 {
+    qsizetype start = 0; // no leading dots
+    while (start < piece.size() && piece.at(start) == u'.')
+        ++start;
     QString out;
-    out.reserve(piece.size());
-    for (const QChar c : piece) {
+    out.reserve(piece.size() - start);
+    for (qsizetype i = start; i < piece.size(); ++i) {
+        const QChar c = piece.at(i);
         const char16_t u = c.unicode();
         out += (u == u'/' || u < 0x20 || u == 0x7f || c.category() == QChar::Other_Control) ? QChar(u'_')
                                                                                             : c;
     }
-    while (out.startsWith(u'.'))
-        out.remove(0, 1);
-    // At most maxBytes of UTF-8, never cutting a character in two.
-    while (out.toUtf8().size() > maxBytes) {
-        out.chop(1);
-        if (!out.isEmpty() && out.back().isHighSurrogate())
-            out.chop(1);
-    }
-    return out;
+    return cutToUtf8Bytes(out, maxBytes);
 }
 
 QString TListProcessor::thumbnailPath(const QString &tmpDir, const QString &thumbnailFileName,
                                       const QString &id)
 {
-    const QString n = safeNamePiece(ExtractUrl(thumbnailFileName));
+    // The picture's own name: the address's query and fragment are no part of it.
+    QString name = ExtractUrl(thumbnailFileName);
+    const qsizetype query = name.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (query >= 0)
+        name.truncate(query);
+    static const QRegularExpression extension(QStringLiteral(R"(\.[A-Za-z0-9]{1,10}$)"));
+    const QRegularExpressionMatch ext = extension.match(name);
+    const QString x = ext.hasMatch() ? ext.captured(0) : QString();
+    // N + "-" + id + N + X within the file system's 255 bytes.
     const QString safeId = safeNamePiece(id);
+    const qsizetype room = (kMaxFileNameBytes - 1 - safeId.toUtf8().size() - x.size()) / 2;
+    const QString n = safeNamePiece(name, int(std::min<qsizetype>(100, room)));
     if (n.isEmpty())
         return QString();
-    const qsizetype dot = n.lastIndexOf(u'.');
-    const QString x = dot < 0 ? QString() : n.mid(dot);
     const QString dir = tmpDir.endsWith(u'/') ? tmpDir : tmpDir + u'/';
     const QString path = dir + n + u'-' + safeId + n + x;
     // Whatever the pieces held, the file lies directly in the thumbnail folder.
@@ -180,6 +220,8 @@ QCoro::Task<> TListProcessor::GetEntryPoint(QString EntryPointUrl)
         LogProcEvent(QStringLiteral("ERROR: Not valid ulrl: ") + EntryPointUrl, kLogValue);
         co_return;
     }
+    if (m_stopped)
+        co_return;
     // The listing is one job to the program's close: a stop ends it before
     // its next run or picture, and the close waits for it.
     QObject listingJob;
@@ -187,7 +229,7 @@ QCoro::Task<> TListProcessor::GetEntryPoint(QString EntryPointUrl)
     const JobRegistration registration(&listingJob, [&stopAsked] { stopAsked = true; });
     try {
         co_await listIds(EntryPointUrl, &stopAsked);
-        if (!self || stopAsked)
+        if (!self || stopAsked || m_stopped)
             co_return;
         co_await fetchThumbnails(&stopAsked);
     } catch (const std::exception &e) {
@@ -208,6 +250,7 @@ QCoro::Task<> TListProcessor::listIds(QString address, const bool *stop)
                          + args.join(u' '),
                      kLogValue);
         const std::unique_ptr<TExeCuter> runner = makeRunner();
+        runner->setStopWhenOverflowed(true);
         const TArg onBlock = [this, self](const QString &b) {
             if (self)
                 LogProcEvent(QStringLiteral("dl proc:: ") + b, kLogValue);
@@ -219,29 +262,39 @@ QCoro::Task<> TListProcessor::listIds(QString address, const bool *stop)
             LogProcEvent(missingYtDlpLine(end.errorString), kLogValue);
             co_return;
         }
+        if (runner->overflowed()) {
+            LogProcEvent(outputTooLongLine(program), kLogValue);
+            co_return;
+        }
         for (const QString &line : runner->lines())
             if (line.size() < kMaxIdChars && !line.trimmed().isEmpty())
                 ids << line;
     }
 
     for (const QString &idLine : std::as_const(ids)) {
-        if (*stop)
+        if (*stop || m_stopped)
             co_return;
         const QString page = watchAddress(idLine);
         const QStringList args = metadataArguments(page);
         LogProcEvent(idLine + QStringLiteral(" metadata downloading ") + program + u' ' + args.join(u' '),
                      kLogValue);
         const std::unique_ptr<TExeCuter> runner = makeRunner();
+        runner->setStopWhenOverflowed(true);
         const TArg onBlock = [this, self](const QString &b) {
             if (self)
                 LogProcEvent(QStringLiteral("Get ids: ") + b, kLogValue);
         };
         const ProcessOutcome end = co_await runner->ExecuteApp(program, args, onBlock);
-        if (!self)
+        if (!self || m_stopped)
             co_return;
         if (!end.started) {
             LogProcEvent(missingYtDlpLine(end.errorString), kLogValue);
             co_return;
+        }
+        if (runner->overflowed()) {
+            // This video is skipped; the listing goes on with the next id.
+            LogProcEvent(outputTooLongLine(program), kLogValue);
+            continue;
         }
         // Four JSON lines: title, media address, thumbnail address, file name.
         QStringList fields;
@@ -269,7 +322,7 @@ QCoro::Task<> TListProcessor::listIds(QString address, const bool *stop)
         auto record = std::make_unique<TListRecord>();
         record->DeletedItem = false;
         record->webpage_url = page;
-        record->title = fields[0];
+        record->title = keptTitle(fields[0]);
         record->url = fields[1];
         record->thumbnail = fields[2];
         record->DownloadedLocalFileName = fields[3];
@@ -285,7 +338,7 @@ QCoro::Task<> TListProcessor::fetchThumbnails(const bool *stop)
 {
     QPointer<TListProcessor> self(this);
     // By index, re-reading the size: a nested listing may append meanwhile.
-    for (int i = 0; self && !*stop && i < AVCollectorItemsCount(); ++i) {
+    for (int i = 0; self && !*stop && !m_stopped && i < AVCollectorItemsCount(); ++i) {
         TListRecord *record = AVCollectorGetItem(i);
         if (record->thumbnail.trimmed().isEmpty())
             continue;
@@ -329,6 +382,8 @@ QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
+    if (m_stopped)
+        co_return;
     LogProcEvent(QStringLiteral("Start download: ") + encoded, kLogValue);
     QNetworkReply *raw = m_nam->get(request);
     // Freed later, never from inside its own signals; an engine that goes
@@ -349,6 +404,8 @@ QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
     wake.setSingleShot(true);
     bool tooLarge = false;
     connect(raw, &QNetworkReply::finished, &wake, [&wake] { wake.start(0); });
+    // The reply is the engine's child: it goes with the engine.
+    connect(raw, &QObject::destroyed, &wake, [&wake] { wake.start(0); });
     // An announced size over the limit ends the request before any body.
     connect(raw, &QNetworkReply::metaDataChanged, &wake, [raw, &wake, &tooLarge] {
         const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
@@ -373,11 +430,11 @@ QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
         if (!raw->isFinished())
             co_await nextEmission(&wake, &QTimer::timeout);
     }
+    if (!self || !release.reply)
+        co_return;
     if (tooLarge && !raw->isFinished())
         raw->abort();
     raw->disconnect(this);
-    if (!self)
-        co_return;
 
     if (tooLarge)
         throw failure(QStringLiteral("The answer of %1 is larger than %2 bytes")
@@ -397,9 +454,9 @@ QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
             throw failure(QStringLiteral("The answer of %1 is larger than %2 bytes")
                               .arg(encoded)
                               .arg(kMaxDownloadBytes));
-        QSaveFile file(dst);
-        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-            throw failure(QStringLiteral("Cannot create file \"%1\". %2").arg(dst, file.errorString()));
+        const QString reason = writeFileSafely(dst, body);
+        if (!reason.isEmpty())
+            throw failure(QStringLiteral("Cannot create file \"%1\". %2").arg(dst, reason));
     }
     LogProcEvent(QStringLiteral("Downloaded: ") + encoded, kLogValue);
 }

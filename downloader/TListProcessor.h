@@ -24,6 +24,8 @@ using TEvent = std::function<void(const QString &AIdent, int AValue)>;
 // Long operations are coroutines; the window keeps the engine alive until
 // the outermost one has returned. Passes over the collection go by index and
 // re-read its size, since a listing started during another appends to it.
+// Every child program and request of the engine is its child: they end
+// with it, and stopAllJobs() ends them when the window closes.
 class TListProcessor : public QObject
 {
     Q_OBJECT
@@ -36,10 +38,22 @@ public:
     static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
     static constexpr int kMaxErrorBodyChars = 300;
     static constexpr int kMaxIdChars = 20; // lines this long or longer are no ids
+    // A title is kept to this many characters when read: ample for a frame,
+    // and a megabyte title cannot freeze a paint.
+    static constexpr int kMaxTitleChars = 500;
+    static constexpr int kMaxFileNameBytes = 255; // what the file systems allow
     static const char *const kUserAgent;
 
     TEvent LocLogEvent;
     void LogProcEvent(const QString &AIdent, int AValue);
+    // The text of a lang.ini key for the lines the engine adds (the window
+    // gives its host's LangText); without it the English text is used.
+    std::function<QString(const QString &key)> LangText;
+
+    // Ends every child program and request of the engine and starts no new
+    // one: the window is closing. The running operations return soon after.
+    void stopAllJobs();
+    bool stopped() const { return m_stopped; }
 
     TDefParams *DefParams() const { return FDefParams; }
     TDefParams *GetDefParams() const { return FDefParams; }
@@ -71,6 +85,9 @@ public:
 
     // The text after the last "/" ("" when it ends with "/").
     static QString ExtractUrl(const QString &url);
+    // A title as it is kept: at most kMaxTitleChars characters, no
+    // character cut in two.
+    static QString keptTitle(const QString &title);
 
     // The watch-page address of an id: prefix + percent-encoded id.
     QString watchAddress(const QString &id) const;
@@ -83,7 +100,8 @@ public:
     static QString ytDlpProgram() { return QStringLiteral("yt-dlp"); }
 
     // The thumbnail file of a record inside `tmpDir`, or "" when its pieces
-    // leave nothing safe.
+    // leave nothing safe. Its name stays within kMaxFileNameBytes and ends in
+    // the picture's extension (an address's query is no part of it).
     static QString thumbnailPath(const QString &tmpDir, const QString &thumbnailFileName,
                                  const QString &id);
     // A file-name piece: no '/', NUL or control characters, no leading '.',
@@ -100,6 +118,8 @@ public:
 
     // The line logged when yt-dlp cannot be started.
     static QString missingYtDlpLine(const QString &reason);
+    // The line logged when a run's output passed what is parsed.
+    QString outputTooLongLine(const QString &program) const;
 
     QObject *FStatusbar = nullptr; // the progress control of the latest download
 
@@ -114,4 +134,5 @@ private:
     TDefParams *FDefParams = nullptr;
     JobFactory m_jobFactory;
     QNetworkAccessManager *m_nam = nullptr;
+    bool m_stopped = false;
 };

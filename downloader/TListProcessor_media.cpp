@@ -43,12 +43,18 @@ QString exitText(const ProcessOutcome &end)
     return QStringLiteral("exit code %1").arg(end.exitCode);
 }
 
-// Marks the record busy for one download or conversion.
+// Marks the record busy for one download or conversion. The record is the
+// engine's: once the engine is gone, so is the record.
 struct BusyHold
 {
+    QPointer<TListProcessor> engine;
     TListRecord *record;
-    explicit BusyHold(TListRecord *r) : record(r) { record->MediaBusy = true; }
-    ~BusyHold() { record->MediaBusy = false; }
+    BusyHold(TListProcessor *e, TListRecord *r) : engine(e), record(r) { record->MediaBusy = true; }
+    ~BusyHold()
+    {
+        if (engine)
+            record->MediaBusy = false;
+    }
     BusyHold(const BusyHold &) = delete;
     BusyHold &operator=(const BusyHold &) = delete;
 };
@@ -57,8 +63,9 @@ struct BusyHold
 
 QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListRecord, QObject *Progress)
 {
+    QPointer<TListProcessor> self(this);
     FStatusbar = Progress;
-    if (ListRecord->webpage_url.trimmed().isEmpty())
+    if (ListRecord->webpage_url.trimmed().isEmpty() || m_stopped)
         co_return ListRecord;
     // Two runs of one record would write one file.
     if (ListRecord->MediaBusy) {
@@ -66,7 +73,7 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
                      kLogValue);
         co_return ListRecord;
     }
-    BusyHold busy(ListRecord);
+    BusyHold busy(this, ListRecord);
     ListRecord->DownloadOk = false;
     ListRecord->ConvertedLocalFilePath.clear(); // a new round hands on its own files
     ListRecord->DownloadReplaced = false;
@@ -99,6 +106,8 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
                 if (!line.isEmpty())
                     setStatus(ListRecord, line);
             });
+        if (!self) // the engine went, and the record with it
+            co_return nullptr;
         if (!end.started)
             LogProcEvent(missingYtDlpLine(end.errorString), kLogValue);
 
@@ -125,6 +134,9 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     const TConversionTypeRec *type = ListRecord->ConversionType;
     if (!type)
         throw std::runtime_error("The record has no conversion type");
+    if (m_stopped)
+        co_return false;
+    QPointer<TListProcessor> self(this);
     const std::optional<ConversionRecipe> recipe = conversionRecipe(type->id);
     if (!recipe) // "10", "12": the download stays as it is
         co_return false;
@@ -142,8 +154,7 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     }
     if (!FDefParams)
         throw std::runtime_error("no settings object");
-    BusyHold busy(ListRecord);
-    QPointer<TListProcessor> self(this);
+    BusyHold busy(this, ListRecord);
 
     const QString download = ListRecord->DownloadedLocalFilePath;
     const QString folder = recipe->folder == ConversionRecipe::AudioDir ? FDefParams->OutPutAudioDir()
@@ -200,8 +211,10 @@ std::unique_ptr<EncoderJob> TListProcessor::makeEncoder()
     // The conversion runs in the work folder, as the downloader's other runs.
     const QString work = FDefParams ? FDefParams->LocalAppDataPath() : QString();
     const JobFactory factory = m_jobFactory;
-    auto encoder = std::make_unique<EncoderJob>([factory, work](QObject *parent) {
-        ProcessJob *job = factory ? factory(parent) : new ProcessJob(TExeCuter::kReadSize, parent);
+    // The child belongs to the engine, as every child of the downloader does,
+    // so a close's stopAllJobs() and the engine's end reach it.
+    auto encoder = std::make_unique<EncoderJob>([factory, work, this](QObject *) {
+        ProcessJob *job = factory ? factory(this) : new ProcessJob(TExeCuter::kReadSize, this);
         job->setWorkingDirectory(work);
         return job;
     });

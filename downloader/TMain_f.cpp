@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -206,11 +207,21 @@ void TMain_f::buildControls()
     mmLog->setObjectName(QStringLiteral("mmLog"));
     mmLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmLog->setReadOnly(true);
+    mmLog->setMaximumBlockCount(kMaxLogLines);
     mmLog->setPlainText(QStringLiteral("Downloader logs"));
     // The log keeps a few lines; the frames above take the rest.
     mmLog->setFixedHeight(kLogLines * mmLog->fontMetrics().lineSpacing() + 2 * mmLog->frameWidth()
                             + 2 * int(mmLog->document()->documentMargin()));
     outer->addWidget(mmLog);
+    // The log follows its last line, also across a layout or a first show
+    // that changes its height, until the user scrolls up.
+    QScrollBar *logBar = mmLog->verticalScrollBar();
+    connect(logBar, &QScrollBar::rangeChanged, this, [this, logBar](int, int maximum) {
+        if (m_logFollows)
+            logBar->setValue(maximum);
+    });
+    connect(logBar, &QScrollBar::valueChanged, this,
+            [this, logBar](int value) { m_logFollows = value >= logBar->maximum(); });
 
     sbProcessStatus = new QWidget(this);
     sbProcessStatus->setObjectName(QStringLiteral("sbProcessStatus"));
@@ -263,39 +274,35 @@ void TMain_f::FormCreate()
         if (self)
             self->GlobalExceptionHandler(sender, what);
     });
+    // 3. Without its work folder the module has nothing to keep settings in.
     try {
-        // 3.
         m_params.reset(m_makeParams ? m_makeParams() : new TDefParams);
+        m_params->setProblemReport([this](TDefParams::Problem kind, const QString &path, const QString &reason) {
+            reportSettingsProblem(int(kind), path, reason);
+        });
         m_workDir = m_params->LocalAppDataPath();
-        EditDestDir->setText(m_params->GetParam(QStringLiteral("EditDestDir")));
+    } catch (const std::exception &e) {
+        reportFailure("TMain_f", e);
+        return;
+    }
+    try {
+        EditDestDir->setText(readSetting(QStringLiteral("EditDestDir")));
         if (EditDestDir->text().trimmed().isEmpty()) {
             dialogs().message(this, QStringLiteral("Please set Zuvo Youtube Downloader output folder."));
             EditDestDir->setText(m_params->GetLocalAppDataPath());
-            m_params->SaveParam(QStringLiteral("EditDestDir"), EditDestDir->text());
+            saveSetting(QStringLiteral("EditDestDir"), EditDestDir->text());
         }
         // 4. Setting a box runs its handler, which stores it again.
-        const QString onBoot = m_params->GetParam(QStringLiteral("cbDlnaStarOnBoot"));
+        const QString onBoot = readSetting(QStringLiteral("cbDlnaStarOnBoot"));
         if (!onBoot.isEmpty())
             cbDlnaStarOnBoot->setChecked(onBoot.trimmed().toInt() != 0);
-        const QString restart = m_params->GetParam(QStringLiteral("cbRestarIfDownloaded"));
+        const QString restart = readSetting(QStringLiteral("cbRestarIfDownloaded"));
         if (!restart.isEmpty())
             cbRestarIfDownloaded->setChecked(restart.trimmed().toInt() != 0);
         // 5.
         const QString folder = EditDestDir->text().trimmed();
-        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-            m_params->SetOutPutDir(folder);
-            m_types = std::make_unique<TConversionTypes>();
-            for (TConversionTypeRec *type : m_types->ConversionTypeItems())
-                ComboBoxConvertType->addItem(type->value);
-            // A stored index that names no type selects the first one.
-            bool ok = false;
-            const int stored = m_params->GetParam(QStringLiteral("ComboBoxConvertType")).toInt(&ok);
-            ComboBoxConvertType->setCurrentIndex(ok && stored >= 0 && stored < ComboBoxConvertType->count()
-                                                     ? stored
-                                                     : 0);
-            m_engine = std::make_unique<TListProcessor>();
-            m_engine->LocLogEvent = [this](const QString &text, int value) { LogProcEvent(text, value); };
-            m_engine->SetDefParams(m_params.get());
+        if (usableFolder(folder)) {
+            setUpEngine(folder);
             TmrUpdate->start();
             if (cbDlnaStarOnBoot->isChecked())
                 restartDlna(true); // runs on by itself
@@ -306,6 +313,66 @@ void TMain_f::FormCreate()
         reportFailure("TMain_f", e);
     }
 }
+
+bool TMain_f::usableFolder(const QString &folder)
+{
+    return !folder.contains(u'\r') && !folder.contains(u'\n') && QDir::isAbsolutePath(folder)
+           && QFileInfo(folder).isDir();
+}
+
+void TMain_f::setUpEngine(const QString &folder)
+{
+    m_params->SetOutPutDir(folder); // throws when its sub-folders cannot be made
+    if (!m_types) {
+        m_types = std::make_unique<TConversionTypes>();
+        for (TConversionTypeRec *type : m_types->ConversionTypeItems())
+            ComboBoxConvertType->addItem(type->value);
+        // A stored index that names no type selects the first one.
+        bool ok = false;
+        const int stored = readSetting(QStringLiteral("ComboBoxConvertType")).toInt(&ok);
+        ComboBoxConvertType->setCurrentIndex(ok && stored >= 0 && stored < ComboBoxConvertType->count() ? stored
+                                                                                                        : 0);
+    }
+    if (!m_engine) {
+        m_engine = std::make_unique<TListProcessor>();
+        m_engine->LocLogEvent = [this](const QString &text, int value) { LogProcEvent(text, value); };
+        m_engine->LangText = [this](const QString &key) { return langText(key); };
+        m_engine->SetDefParams(m_params.get());
+    }
+}
+
+QString TMain_f::readSetting(const QString &key)
+{
+    if (!m_params)
+        return QString();
+    try {
+        return m_params->GetParam(key);
+    } catch (const std::exception &e) { // the work folder itself is gone
+        LogProcEvent(QString::fromUtf8(e.what()), kLogNotice);
+        return QString();
+    }
+}
+
+void TMain_f::saveSetting(const QString &key, const QString &value)
+{
+    if (!m_params)
+        return;
+    try {
+        m_params->SaveParam(key, value);
+    } catch (const std::exception &e) { // the reason names the file
+        LogProcEvent(QString::fromUtf8(e.what()), kLogNotice);
+    }
+}
+
+void TMain_f::reportSettingsProblem(int kind, const QString &path, const QString &reason)
+{
+    const QString key = kind == int(TDefParams::Problem::NoThumbnailFolder)
+                            ? QStringLiteral("DownloaderNoThumbnailFolder")
+                            : QStringLiteral("DownloaderSettingUnreadable");
+    LogProcEvent(langText(key).arg(path, reason), kLogNotice);
+}
+
+QString TMain_f::langText(const QString &key) const { return m_host ? m_host->LangText(key) : key; }
 
 void TMain_f::reportFailure(const char *where, const std::exception &e)
 {
@@ -330,10 +397,13 @@ void TMain_f::FormClose()
         return;
     m_closed = true;
     TmrUpdate->stop();
+    // The window's listing, downloads and conversions end with it.
+    if (m_engine)
+        m_engine->stopAllJobs();
     stopDlna(); // runs on by itself; it needs nothing the release frees
-    if (m_params)
-        m_params->SaveParam(QStringLiteral("ComboBoxConvertType"),
-                            QString::number(ComboBoxConvertType->currentIndex()));
+    // A window without types keeps the stored choice for the next one.
+    if (ComboBoxConvertType->currentIndex() >= 0)
+        saveSetting(QStringLiteral("ComboBoxConvertType"), QString::number(ComboBoxConvertType->currentIndex()));
     if (m_busy == 0)
         releaseContents();
 }
@@ -375,10 +445,32 @@ void TMain_f::Converted(const QString &path) { emit OnConverted(path); }
 void TMain_f::LogProcEvent(const QString &AIdent, int ID)
 {
     Q_UNUSED(ID);
-    if (AIdent.trimmed().isEmpty())
+    if (QStringView(AIdent).trimmed().isEmpty())
         return;
+    appendLog(AIdent);
+}
+
+void TMain_f::appendLog(const QString &text)
+{
+    // Each line cut to what a log line can show, and no more lines than the
+    // log keeps: a flood of output costs neither memory nor a long paint.
+    QString kept;
+    if (text.size() <= kMaxLogLineChars) {
+        kept = text;
+    } else {
+        QStringList lines;
+        for (const QStringView line : QStringView(text).split(u'\n'))
+            lines << (line.size() > kMaxLogLineChars ? line.left(kMaxLogLineChars).toString() + QChar(0x2026)
+                                                     : line.toString());
+        if (lines.size() > kMaxLogLines)
+            lines = lines.mid(lines.size() - kMaxLogLines);
+        kept = lines.join(u'\n');
+    }
     // Plain text; nothing is pumped, so a failing handler cannot re-enter.
-    mmLog->appendPlainText(AIdent);
+    mmLog->appendPlainText(kept);
+    // A hidden log shows its cursor when it is first shown: keep it at the end.
+    if (m_logFollows && !mmLog->isVisible())
+        mmLog->moveCursor(QTextCursor::End);
 }
 
 void TMain_f::GlobalExceptionHandler(const QString &senderClass, const QString &message)
@@ -405,7 +497,7 @@ QCoro::Task<> TMain_f::ButtonExecClick()
         setPanel(3, QStringLiteral("0"));
         EditVideoUrl->setReadOnly(true);
         co_await m_engine->GetEntryPoint(address);
-        if (!self || !m_engine)
+        if (!self || !m_engine || m_closed)
             co_return;
         for (int i = 0; i < m_engine->AVCollectorItemsCount(); ++i) {
             TListRecord *record = m_engine->AVCollectorGetItem(i);
@@ -487,33 +579,46 @@ void TMain_f::ComboBoxConvertTypeChange()
 
 void TMain_f::Button1Click()
 {
+    // A setting file holds lines: a folder with a line break would be read
+    // back as another path.
+    auto hasLineBreak = [](const QString &folder) { return folder.contains(u'\r') || folder.contains(u'\n'); };
     const QString picked = dialogs().chooseFolder(this, QStringLiteral("Select output directory"));
+    if (hasLineBreak(picked)) {
+        dialogs().message(this, langText(QStringLiteral("DownloaderFolderLineBreak")));
+        return;
+    }
     if (!picked.isEmpty()) {
         EditDestDir->setText(picked);
-        if (m_params)
-            m_params->SaveParam(QStringLiteral("EditDestDir"), EditDestDir->text());
+        saveSetting(QStringLiteral("EditDestDir"), EditDestDir->text());
     }
     const QString folder = EditDestDir->text().trimmed();
+    if (hasLineBreak(folder)) {
+        dialogs().message(this, langText(QStringLiteral("DownloaderFolderLineBreak")));
+        return;
+    }
     if (!QDir::isAbsolutePath(folder)) {
         LogProcEvent(QStringLiteral("The output folder must be an absolute path: ") + folder, kLogNotice);
         return;
     }
-    if (m_params)
+    if (!m_params)
+        return;
+    // A window that had no usable folder gets its types and engine now.
+    if (!m_engine && !m_closed && usableFolder(folder))
+        setUpEngine(folder);
+    else
         m_params->SetOutPutDir(folder);
 }
 
 void TMain_f::cbDlnaStarOnBootClick()
 {
-    if (m_params)
-        m_params->SaveParam(QStringLiteral("cbDlnaStarOnBoot"),
-                            cbDlnaStarOnBoot->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+    saveSetting(QStringLiteral("cbDlnaStarOnBoot"),
+                cbDlnaStarOnBoot->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
 void TMain_f::cbRestarIfDownloadedClick()
 {
-    if (m_params)
-        m_params->SaveParam(QStringLiteral("cbRestarIfDownloaded"),
-                            cbRestarIfDownloaded->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+    saveSetting(QStringLiteral("cbRestarIfDownloaded"),
+                cbRestarIfDownloaded->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
     if (cbRestarIfDownloaded->isChecked())
         cbDlnaStarOnBoot->setChecked(true);
 }
@@ -598,7 +703,7 @@ QCoro::Task<> TMain_f::Button3Click()
         co_return;
     BusyHold hold(this);
     const QString work = m_params ? m_params->LocalAppDataPath() : QString();
-    TExeCuter runner(work);
+    TExeCuter runner(work, {}, this); // the child ends with the window
     QStringList args;
     args << QStringLiteral("--ignore-config") << QStringLiteral("--version");
     const TArg none;
@@ -639,9 +744,12 @@ QCoro::Task<QString> TMain_f::GetNewVersion(QString url)
 
 QCoro::Task<> TMain_f::TmrUpdateTimer()
 {
+    QPointer<TMain_f> self(this);
     BusyHold hold(this); // a close during the request frees nothing under it
     TmrUpdate->stop(); // one tick
     LogProcEvent(QStringLiteral("Version check  start:"), kLogVersion);
     const QString version = co_await GetNewVersion(versionAddress());
+    if (!self)
+        co_return;
     LogProcEvent(QStringLiteral("Version check  ok, last release: ") + version, kLogVersion);
 }

@@ -44,9 +44,11 @@ struct DlnaHooks
 // receives every unhandled exception of the program in its log.
 //
 // The program makes one hidden instance at start-up and a new one per
-// opening. Closing stores the conversion type and stops the server at once;
-// the engine, types, settings and frames go when the outermost running job
-// of the window has returned.
+// opening. Closing stores the conversion type, stops the server and ends the
+// window's listing, downloads and conversions at once; the engine, types,
+// settings and frames go when the outermost running job of the window has
+// returned. The log keeps its latest kMaxLogLines lines, each cut to
+// kMaxLogLineChars, and follows its last line.
 class TMain_f : public QDialog
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     ~TMain_f() override;
 
     static constexpr int kFrameStep = 115;
+    static constexpr int kMaxLogLines = 3000;
+    static constexpr int kMaxLogLineChars = 2000;
     static const QString kCaption;
 
     // The DLNA layer new windows use.
@@ -144,6 +148,17 @@ private:
 
     void buildControls();
     void FormCreate();
+    // Lays out the output folder and makes the types and the engine that
+    // the window lacks; throws when the folder cannot be laid out.
+    void setUpEngine(const QString &folder);
+    // A folder the module can use: absolute, on one line, existing.
+    static bool usableFolder(const QString &folder);
+    // Reads and stores a setting; a failure is one log line naming the file.
+    QString readSetting(const QString &key);
+    void saveSetting(const QString &key, const QString &value);
+    void reportSettingsProblem(int kind, const QString &path, const QString &reason);
+    QString langText(const QString &key) const;
+    void appendLog(const QString &text);
     void setPanel(int index, const QString &text);
     QCoro::Task<> restartDlna(bool announce);
     QCoro::Task<> stopDlna();
@@ -168,4 +183,5 @@ private:
     int m_itemCounter = 0;
     int m_busy = 0;
     bool m_closed = false;
+    bool m_logFollows = true; // the log shows its last line until the user scrolls up
 };

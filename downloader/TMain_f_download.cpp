@@ -21,10 +21,17 @@ QCoro::Task<> TMain_f::handleRecord(TListRecord *record, TItemFrame_f *frame)
 {
     // The window's busy hold keeps engine, record and types alive; the frame
     // may go (a close frees it), so it is held by pointer that can tell.
+    // A closed window converts and hands over nothing more; a deleted one
+    // took its engine and the record along.
+    QPointer<TMain_f> self(this);
     QPointer<TItemFrame_f> holder(frame);
     QObject *status = frame ? static_cast<QObject *>(frame->FrameStatus) : nullptr;
     co_await m_engine->SetOneMediaItem(record, status);
+    if (!self || m_closed || !m_engine)
+        co_return;
     co_await m_engine->ConvertMediaFile(record, nullptr);
+    if (!self || m_closed)
+        co_return;
     Converted(TListProcessor::handOverPath(*record));
 }
 
@@ -47,7 +54,7 @@ QCoro::Task<> TMain_f::DownloadItem(QObject *sender)
             bool stopAsked = false;
             const JobRegistration registration(&downloadJob, [&stopAsked] { stopAsked = true; });
             co_await handleRecord(record, frame);
-            if (!self || stopAsked)
+            if (!self || stopAsked || m_closed)
                 co_return;
             if (cbRestarIfDownloaded->isChecked())
                 co_await restartDlna(false);
@@ -86,18 +93,18 @@ QCoro::Task<> TMain_f::Button2Click()
         }
         int handled = 0;
         for (TListRecord *record : std::as_const(marked)) {
-            if (stopAsked)
+            if (stopAsked || m_closed)
                 co_return;
             auto *frame = qobject_cast<TItemFrame_f *>(record->ParentAVObj.data());
             co_await handleRecord(record, frame);
-            if (!self)
+            if (!self || m_closed)
                 co_return;
             ++handled;
             mmLog->appendPlainText(QStringLiteral("Converted ") + QString::number(handled)
                                    + QStringLiteral(" element"));
             setPanel(3, QString::number(handled));
         }
-        if (stopAsked)
+        if (stopAsked || m_closed)
             co_return;
         if (handled == 0)
             LogProcEvent(QStringLiteral("Please, mark one or more elements (with checkbox)"), kLogNotice);

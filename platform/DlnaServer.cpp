@@ -1,5 +1,6 @@
 #include "platform/DlnaServer.h"
 
+#include "common/SafeFileWrite.h"
 #include "platform/ToolLookup.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QSaveFile>
 #include <chrono>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
@@ -43,6 +43,18 @@ bool isOneLine(const QString &text)
 {
     return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(0));
 }
+
+// minidlnad reads its config in pieces of 1 KiB: a longer line is cut and
+// its rest read as an option of its own. A line, with its line break, must
+// fit in one piece.
+constexpr qsizetype kMaxConfigLineBytes = 1023;
+
+bool fitsConfigLine(const QString &key, const QString &value)
+{
+    return key.size() + 1 + value.toLocal8Bit().size() + 1 <= kMaxConfigLineBytes;
+}
+
+QString mediaDirValue(const QString &folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
 // The text with its line breaks and NULs made visible, for a log line.
 QString shown(QString text)
@@ -224,12 +236,15 @@ QCoro::Task<StartResult> start(Options options)
         co_return result;
     }
     const QString folder = options.mediaDir;
-    if (folder.isEmpty() || !isOneLine(folder) || !QDir::isAbsolutePath(folder)) {
+    if (folder.isEmpty() || !isOneLine(folder) || !QDir::isAbsolutePath(folder)
+        || !fitsConfigLine(QStringLiteral("media_dir"), mediaDirValue(folder))) {
         result.message = QStringLiteral("DLNA server not started: the folder must be an absolute path on one line: ")
                          + shown(folder);
         co_return result;
     }
-    if (options.workDir.isEmpty() || !isOneLine(options.workDir) || !QDir::isAbsolutePath(options.workDir)) {
+    // The longest line made of the work folder is db_dir's.
+    if (options.workDir.isEmpty() || !isOneLine(options.workDir) || !QDir::isAbsolutePath(options.workDir)
+        || !fitsConfigLine(QStringLiteral("db_dir"), dlnaDir(options.workDir) + QStringLiteral("db"))) {
         result.message = QStringLiteral("DLNA server not started: the work folder must be an absolute path on one "
                                         "line: ")
                          + shown(options.workDir);
@@ -249,7 +264,7 @@ QCoro::Task<StartResult> start(Options options)
         co_return result;
     }
     QString conf;
-    conf += QStringLiteral("media_dir=") + QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + u'\n';
+    conf += QStringLiteral("media_dir=") + mediaDirValue(folder) + u'\n';
     conf += QStringLiteral("port=%1\n").arg(options.port);
     conf += QStringLiteral("db_dir=") + dir + QStringLiteral("db\n");
     conf += QStringLiteral("log_dir=") + QDir::cleanPath(dir) + u'\n';
@@ -258,9 +273,10 @@ QCoro::Task<StartResult> start(Options options)
     const QString iface = oneLineText(options.networkInterface);
     if (!iface.isEmpty())
         conf += QStringLiteral("network_interface=") + iface + u'\n';
-    QSaveFile confFile(configPath(workDir));
-    if (!confFile.open(QIODevice::WriteOnly) || confFile.write(conf.toLocal8Bit()) < 0 || !confFile.commit()) {
-        result.message = QStringLiteral("DLNA server not started: cannot write ") + configPath(workDir);
+    const QString written = writeFileSafely(configPath(workDir), conf.toLocal8Bit());
+    if (!written.isEmpty()) {
+        result.message = QStringLiteral("DLNA server not started: cannot write ") + configPath(workDir)
+                         + QStringLiteral(": ") + oneLineText(written);
         co_return result;
     }
 

@@ -2,6 +2,7 @@
 // Shared pieces of the downloader tests: user folders in a temporary folder
 // and a stand-in yt-dlp script in the program folder.
 #include "downloader/TDefParams.h"
+#include "support/OwnNetwork.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -58,4 +59,30 @@ inline QList<QStringList> fakeRuns(const TempProgramDir &prog)
         }
     }
     return runs;
+}
+
+// The PID a stand-in wrote into `path` ("echo $$ > path"), 0 when none yet.
+inline qint64 pidWrittenTo(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+
+// The peak resident size of this test process so far, in MiB (VmHWM).
+inline double peakMemoryMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Writes an executable stand-in program into the program folder.
+inline void writeProgram(const TempProgramDir &prog, const QString &name, const QByteArray &script)
+{
+    prog.writeFile(name, script);
+    QFile::setPermissions(prog.file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

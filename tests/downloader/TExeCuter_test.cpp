@@ -1,3 +1,4 @@
+#include "DownloaderTestSupport.h"
 #include "downloader/TExeCuter.h"
 #include "support/TestSupport.h"
 
@@ -107,4 +108,57 @@ TEST(TExeCuter, ProgramsAreLookedUpInTheProgramFolderNeverTheCurrentOne)
     const ProcessOutcome end = QCoro::waitFor(runner.ExecuteApp(QStringLiteral("zvc-tool"), {}, {}));
     EXPECT_TRUE(end.succeeded());
     EXPECT_EQ(runner.lines(), QStringList({"from program folder"}));
+}
+
+TEST(TExeCuter, OutputPastTheCapIsCutAndAParsedRunIsStopped)
+{
+    // 3 MiB without a line break: Content keeps the head up to the cap.
+    const QString flood = QStringLiteral("head -c 3145728 /dev/zero | tr '\\000' x; echo; echo end");
+    TExeCuter kept;
+    qsizetype handed = 0;
+    QStringList args;
+    args << QStringLiteral("-c") << flood;
+    const ProcessOutcome all = QCoro::waitFor(
+        kept.ExecuteApp(QStringLiteral("sh"), args, [&](const QString &b) { handed += b.size(); }));
+    EXPECT_TRUE(all.succeeded());
+    EXPECT_TRUE(kept.overflowed());
+    EXPECT_LE(kept.Content().size(), kParsedOutputCap + 2);
+    EXPECT_EQ(handed, 3145728 + 5) << "every block is still handed on";
+
+    // A run whose output is parsed ends once it passes the cap.
+    TExeCuter parsed;
+    parsed.setStopWhenOverflowed(true);
+    args.clear();
+    args << QStringLiteral("-c") << QStringLiteral("exec python3 -c \"import sys\nwhile True: sys.stdout.write('y' * 65536)\"");
+    const ProcessOutcome stopped = QCoro::waitFor(parsed.ExecuteApp(QStringLiteral("sh"), args, {}));
+    EXPECT_TRUE(stopped.stopRequested);
+    EXPECT_TRUE(parsed.overflowed());
+    EXPECT_LE(parsed.Content().size(), kParsedOutputCap + 2);
+
+    // The next run starts afresh.
+    runSh(parsed, QStringLiteral("echo short"));
+    EXPECT_FALSE(parsed.overflowed());
+    EXPECT_EQ(parsed.Content(), "short\r\n");
+}
+
+TEST(TExeCuter, TheChildEndsWithItsOwnerAndCallsNothingBackAfterwards)
+{
+    TempProgramDir prog;
+    auto owner = std::make_unique<QObject>();
+    TExeCuter runner(QString(), {}, owner.get());
+    int calls = 0;
+    QStringList args;
+    args << QStringLiteral("-c") << QStringLiteral("echo $$ > '%1'; echo first; exec sleep 30").arg(prog.file("pid"));
+    QCoro::Task<ProcessOutcome> run =
+        runner.ExecuteApp(QStringLiteral("sh"), args, [&](const QString &) { ++calls; });
+    for (int i = 0; i < 200 && calls == 0; ++i)
+        pumpEvents(10);
+    ASSERT_EQ(calls, 1);
+    const qint64 pid = pidWrittenTo(prog.file("pid"));
+    ASSERT_GT(pid, 0);
+    owner.reset(); // its child goes with it
+    const ProcessOutcome end = QCoro::waitFor(std::move(run));
+    EXPECT_FALSE(end.started);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(processRuns(pid));
 }

@@ -193,9 +193,22 @@ TEST(TListProcessor, ThumbnailNamesStayInsideTheThumbnailFolder)
         {"pic.jpg", "../../etc", "/w/tmp/pic.jpg-_.._etcpic.jpg.jpg"},
         {"a\nb\x01.jpg", "i\td", "/w/tmp/a_b_.jpg-i_da_b_.jpg.jpg"},
         {QString(150, 'p'), "id", "/w/tmp/" + QString(100, 'p') + "-id" + QString(100, 'p')},
+        // The address's query is no part of the name or its extension.
+        {"hqdefault.jpg?sqp=" + QString(250, 'q') + "&rs=x", "abc", "/w/tmp/hqdefault.jpg-abchqdefault.jpg.jpg"},
+        {"pic.webp#frag", "abc", "/w/tmp/pic.webp-abcpic.webp.webp"},
+        // Long pieces: the whole name stays within 255 bytes.
+        {QString(150, 'p') + ".jpg", QString(100, 'i'),
+         "/w/tmp/" + QString(75, 'p') + "-" + QString(100, 'i') + QString(75, 'p') + ".jpg"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(TListProcessor::thumbnailPath(tmp, c.name, c.id), c.path) << c.name.toStdString();
+    for (const Case &c : cases) {
+        const QString path = TListProcessor::thumbnailPath(tmp, c.name, c.id);
+        EXPECT_EQ(path, c.path) << c.name.toStdString();
+        EXPECT_LE(path.mid(tmp.size()).toUtf8().size(), 255);
+    }
+    const QString wide = TListProcessor::thumbnailPath(tmp, QString(300, QChar(0x0151)) + ".png?x=1",
+                                                       QString(100, QChar(0x00e9)));
+    EXPECT_LE(wide.mid(tmp.size()).toUtf8().size(), 255);
+    EXPECT_TRUE(wide.endsWith(".png"));
     EXPECT_EQ(TListProcessor::safeNamePiece(QString(60, QChar(0x0151))).toUtf8().size(), 100);
     EXPECT_EQ(TListProcessor::oneLine("a\r\nb\tc  d" + QString(400, 'x')).left(8), "a b c dx");
     EXPECT_EQ(TListProcessor::oneLine(QString(400, 'x')).size(), 300);

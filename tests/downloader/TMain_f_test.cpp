@@ -1,4 +1,5 @@
 #include "DownloaderServer.h"
+#include "DownloaderWindowSupport.h"
 #include "app/TFrmVelantrix_f.h"
 #include "core/TFrKezelorekordF.h"
 #include "support/FakeMediaPlayer.h"
@@ -29,80 +30,6 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
-namespace {
-
-// A DLNA layer that records what the window asks of it.
-struct FakeDlna
-{
-    QStringList starts;
-    int stops = 0;
-    bool installed = true;
-    bool startWorks = true;
-
-    static QCoro::Task<QString> started(FakeDlna *self, QString folder)
-    {
-        self->starts << folder;
-        co_return self->startWorks ? QString() : QStringLiteral("DLNA server failed: port busy");
-    }
-    static QCoro::Task<> stopped(FakeDlna *self)
-    {
-        ++self->stops;
-        co_return;
-    }
-    FakeDlna()
-    {
-        DlnaHooks hooks;
-        hooks.installed = [this] { return installed; };
-        hooks.start = [this](QString, QString folder, int) { return started(this, folder); };
-        hooks.stop = [this](QString) { return stopped(this); };
-        TMain_f::setDlnaHooks(hooks);
-    }
-    ~FakeDlna() { TMain_f::setDlnaHooks(DlnaHooks{}); }
-};
-
-struct Fixture
-{
-    TempProgramDir prog;
-    FakeHost host{prog.path()};
-    UserFolders user;
-    ScriptedDialogs dialogs;
-    FakeDlna dlna;
-
-    std::unique_ptr<TMain_f> make()
-    {
-        auto w = std::make_unique<TMain_f>(&host, nullptr, [this] { return user.params().release(); });
-        return w;
-    }
-    QString stored(const QString &key) const
-    {
-        QFile f(user.work() + "Configs/" + key);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
-    }
-    void store(const QString &key, const QString &value) { user.params()->SaveParam(key, value); }
-    QString makeOutput()
-    {
-        const QString out = user.dir.path() + "/Out put";
-        QDir().mkpath(out);
-        return out;
-    }
-};
-
-QStringList logLines(const TMain_f &w) { return w.mmLog->toPlainText().split('\n'); }
-
-void click(QWidget *widget)
-{
-    // Through the application, as a real click: a handler that throws is
-    // caught by the program-wide hook.
-    const QPointF at(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
-
-} // namespace
 
 TEST(TMain_f, ControlsAndTexts)
 {
@@ -182,7 +109,8 @@ TEST(TMain_f, AMissingOutputFolderLeavesTheWindowWithoutEngine)
     QCoro::waitFor(w->ButtonExecClick());
     EXPECT_EQ(logLines(*w), QStringList({"Downloader logs"}));
     w->close();
-    EXPECT_EQ(f.stored("ComboBoxConvertType"), "-1\r\n");
+    // No type was chosen: the stored one stays for the next window.
+    EXPECT_EQ(f.stored("ComboBoxConvertType"), "4\r\n");
     EXPECT_EQ(f.dlna.stops, 1);
 }
 

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -101,11 +102,27 @@ TEST(DlnaServer, PortSettingElseTheDefault)
     EXPECT_EQ(DlnaServer::portFromSetting("abc"), 8201);
 }
 
+// A folder `length` characters long under `base`, made of short segments,
+// ending in `tail`.
+QString deepFolder(const QString &base, int length, const QString &tail = QString())
+{
+    QString path = base;
+    while (length - int(path.size()) - int(tail.size()) > 200)
+        path += "/" + QString(99, 'd');
+    path += "/" + QString(length - int(path.size()) - int(tail.size()) - 1, 'e') + tail;
+    EXPECT_TRUE(QDir().mkpath(path));
+    return path;
+}
+
 TEST(DlnaServer, FoldersThatWouldAddConfigLinesOrAreRelativeAreRefused)
 {
     DlnaFixture f;
     const QString nul = f.media + QChar(0) + "x";
-    const QStringList bad = {"", "my media", f.media + "\nport=80", f.media + "\rx", nul};
+    // minidlnad reads its config in 1 KiB pieces: the rest of a longer line
+    // would be read as an option of its own ("media_dir=" and the line break
+    // leave 1012 bytes for the folder).
+    const QString cut = deepFolder(QDir::cleanPath(f.root.path()) + "/cut", 1013 + 15, "serial=INJECTED");
+    const QStringList bad = {"", "my media", f.media + "\nport=80", f.media + "\rx", nul, cut};
     for (const QString &folder : bad) {
         DlnaServer::Options o = f.options();
         o.mediaDir = folder;
@@ -121,6 +138,20 @@ TEST(DlnaServer, FoldersThatWouldAddConfigLinesOrAreRelativeAreRefused)
     const DlnaServer::StartResult r = QCoro::waitFor(DlnaServer::start(o));
     EXPECT_FALSE(r.started);
     EXPECT_TRUE(r.message.contains("does not exist")) << r.message.toStdString();
+}
+
+// The longest folder whose config line minidlnad reads whole.
+TEST(DlnaServer, AFolderOnTheLongestConfigLineIsServed)
+{
+    IN_OWN_NETWORK();
+    REQUIRE_TOOL(minidlnad, "minidlnad");
+    DlnaFixture f;
+    DlnaServer::Options o = f.options();
+    o.mediaDir = deepFolder(QDir::cleanPath(f.root.path()) + "/fits", 1012);
+    const DlnaServer::StartResult started = QCoro::waitFor(DlnaServer::start(o));
+    ASSERT_TRUE(started.started) << started.message.toStdString();
+    const QString conf = QString::fromUtf8(runTool("cat", {DlnaServer::configPath(f.work)}).toUtf8());
+    EXPECT_TRUE(conf.contains("media_dir=" + o.mediaDir + "\n"));
 }
 
 TEST(DlnaServer, StaleOrForeignPidFileIsRemovedAndNothingIsSignalled)
