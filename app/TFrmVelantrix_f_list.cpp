@@ -3,6 +3,7 @@
 #include "app/TFrmVelantrix_f.h"
 
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
@@ -239,6 +240,6 @@ void TFrmVelantrix_f::PanelClick()
         // is still on the stack: a clear meanwhile must not free the frame.
         // The pass itself holds the frame it converts.
         const TFrKezelorekordF::BusyHold hold(frame);
-        KonvertalClick();
+        startConvert();
     }
 }

@@ -74,6 +74,9 @@ public:
     bool encoderRunning() const { return m_encoder != nullptr; }
     // Ends the running encoder and starts nothing more in this pass.
     void stopPass();
+    // Enables the convert buttons again unless a pass runs (a pass that
+    // ended by a throw leaves them as it had them, and its encoder).
+    void releaseButtons();
 
     // Makes each encoder's child; tests install a stand-in.
     EncoderJob::Factory jobFactory;
