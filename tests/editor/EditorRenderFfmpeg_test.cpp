@@ -182,7 +182,7 @@ TEST_F(RealRender, MpegAtAFrameRateFfmpegRefusesHandsNothingOver)
     current.processType = 1;
     current.fps = QStringLiteral("12.5");
     EXPECT_FALSE(render({renderClip(dir.file("a.avi"), 0, 20)}));
-    EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg failed \\(exit code [1-9]")).size(), 1)
+    EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg ended with an error \\(exit code [1-9]")).size(), 1)
         << memoLines.join('\n').toStdString();
     EXPECT_TRUE(host.addedFiles.isEmpty());
     EXPECT_FALSE(QFile::exists(out + "/VideoEdition_1.mpg"));
