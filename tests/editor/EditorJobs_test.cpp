@@ -417,3 +417,75 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));
     EXPECT_EQ(memoLines.last(), "End image process");
 }
+
+// A render never replaces a file: a taken name gets "-2", and the memo says
+// which name the render took.
+TEST_F(RenderFixture, AnEarlierFileOfTheFirstNameIsKept)
+{
+    dir.writeFile("out/VideoEdition_1.avi", "earlier render");
+    EXPECT_TRUE(render(twoClips()));
+    EXPECT_EQ(tools.runs[2].last(), staged(out + "/VideoEdition_1-2.avi"));
+    EXPECT_EQ(host.addedFiles, QStringList{out + "/VideoEdition_1-2.avi"});
+    EXPECT_EQ(memoLines.filter("Rendered file: " + out + "/VideoEdition_1-2.avi").size(), 1);
+    QFile earlier(out + "/VideoEdition_1.avi");
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier render");
+    EXPECT_EQ(jobs.OutputPrefix, "VideoEdition_1"); // the prefix rule stays
+}
+
+TEST_F(RenderFixture, APrefixWithASlashIsRefused)
+{
+    for (const QString &prefix : {QStringLiteral("../escaped"), QStringLiteral("/tmp/x")}) {
+        dialogs.inputAnswers.push_back(prefix);
+        EXPECT_FALSE(render(twoClips()));
+    }
+    EXPECT_EQ(dialogs.messages,
+              QStringList(2, QStringLiteral("The file prefix must not hold \"/\": the files would be written "
+                                            "outside the output folder.")));
+    EXPECT_TRUE(tools.runs.isEmpty());
+    EXPECT_TRUE(jobs.OutputPrefix.isEmpty()); // asked again next time
+    EXPECT_EQ(jobs.RenderCount, 0);
+    EXPECT_FALSE(jobs.isBusy());
+    EXPECT_TRUE(render(twoClips())); // the box cancelled: the default
+    EXPECT_EQ(host.addedFiles, QStringList{out + "/VideoEdition_1.avi"});
+}
+
+// A join that stops at a clip exits 0 with a short file: it is no render.
+TEST_F(RenderFixture, AJoinShorterThanItsClipsIsAFailure)
+{
+    probes.chunksFor = [](int run) {
+        return QStringList{run == 2 ? R"({"streams":[],"format":{"duration":"2.5"}})" : probeAnswer(true, true)};
+    };
+    EXPECT_FALSE(render(twoClips())); // 4 s of clips
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+    EXPECT_FALSE(QFile::exists(out + "/VideoEdition_1.avi"));
+    EXPECT_EQ(memoLines.filter("The joined file is 2.500000 s long instead of 4.000000 s").size(), 1);
+    EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
+}
+
+static qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// An ffprobe that prints 500 MB without a line break: its answer is cut off
+// at the cap, the render fails with one line and the memory stays small.
+TEST_F(RenderFixture, AFloodingProbeIsCutOff)
+{
+    dir.writeFile("ffprobe", "#!/bin/sh\nhead -c 524288000 /dev/zero | tr '\\0' x\n");
+    QFile::setPermissions(dir.file("ffprobe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    jobs.probeFactory = EditorJobs(host).probeFactory; // the real child
+    const qint64 before = peakMemoryKb();
+    EXPECT_FALSE(render({renderClip("/src/a.avi", 0, 20)}));
+    EXPECT_LT(peakMemoryKb() - before, 100 * 1024);
+    EXPECT_EQ(memoLines.filter("ffprobe printed more than 1 MiB about a.avi: its answer was not read.").size(), 1);
+    EXPECT_TRUE(tools.runs.isEmpty());
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+    EXPECT_EQ(JobRegistry::instance().count(), 0);
+}

@@ -2,6 +2,7 @@
 
 #include "common/PlayerPanel.h"
 #include "editor/EditorRules.h"
+#include "support/TextFitChecks.h"
 #include "support/VlcPlayerChecks.h"
 
 #include <QAction>
@@ -16,6 +17,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -665,4 +669,65 @@ TEST_F(VideoEditor, TheTimelineTakesNoDragFromOutside)
                           Qt::NoModifier);
     QCoreApplication::sendEvent(editor.ListView1->viewport(), &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+// At its own size every control of the editor shows: no tool button behind
+// a tool bar's "»", the source list with four rows and all its columns, the
+// render's controls along the bottom.
+TEST_F(VideoEditor, EveryControlShowsAtTheEditorsSize)
+{
+    editor.resize(774, 519);
+    editor.show();
+    for (int i = 0; i < 6; ++i)
+        editor.AddSourceVideo(makeFile(QStringLiteral("holiday %1.avi").arg(i), 2 * 1024 * 1024));
+    QCoreApplication::processEvents();
+    const QRect window = editor.rect();
+    const auto inWindow = [&](QWidget *w) {
+        return QRect(w->mapTo(&editor, QPoint(0, 0)), w->size());
+    };
+
+    for (QToolBar *bar : editor.findChildren<QToolBar *>()) {
+        for (QAction *a : bar->actions()) {
+            QWidget *b = bar->widgetForAction(a);
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+            EXPECT_TRUE(window.contains(inWindow(b))) << b->objectName().toStdString();
+        }
+        for (QWidget *ext : bar->findChildren<QWidget *>("qt_toolbar_ext_button"))
+            EXPECT_FALSE(ext->isVisible()) << bar->objectName().toStdString();
+    }
+    for (QWidget *w : {static_cast<QWidget *>(editor.ListView2), static_cast<QWidget *>(editor.PanelPlayer),
+                       static_cast<QWidget *>(editor.LabelVideoFile), static_cast<QWidget *>(editor.ProgressBar1),
+                       static_cast<QWidget *>(editor.TrackBar1), static_cast<QWidget *>(editor.ListView1),
+                       static_cast<QWidget *>(editor.Label2), static_cast<QWidget *>(editor.LabelNewSoundTrack),
+                       static_cast<QWidget *>(editor.Button1), static_cast<QWidget *>(editor.Memo1),
+                       static_cast<QWidget *>(editor.SpeedButton1), static_cast<QWidget *>(editor.ProgressBar2)}) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(window.contains(inWindow(w))) << w->objectName().toStdString();
+        EXPECT_GT(w->height(), 0) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(textsCutShort(&editor).isEmpty()) << textsCutShort(&editor).join(", ").toStdString();
+
+    // The source list: four rows at least, every column within its width.
+    QTreeWidget *list = editor.ListView2;
+    EXPECT_GE(list->viewport()->height(), 4 * list->visualItemRect(list->topLevelItem(0)).height());
+    EXPECT_LE(list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3), list->viewport()->width());
+    EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(" < 1 MB"));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+
+    // The render's controls: the progress bar along the bottom of the window,
+    // "Start rendering " along the bottom of the panel right of the sound
+    // track with the memo above it, both under the timeline.
+    const QRect progress = inWindow(editor.ProgressBar2), start = inWindow(editor.SpeedButton1),
+                memo = inWindow(editor.Memo1), timeline = inWindow(editor.ListView1);
+    EXPECT_GE(progress.bottom(), window.bottom() - 4);
+    EXPECT_GE(progress.width(), window.width() * 9 / 10);
+    for (QWidget *sound : {static_cast<QWidget *>(editor.Label2), static_cast<QWidget *>(editor.LabelNewSoundTrack),
+                           static_cast<QWidget *>(editor.Button1)})
+        EXPECT_LE(inWindow(sound).right(), start.left()) << sound->objectName().toStdString();
+    EXPECT_LE(memo.bottom(), start.top());
+    EXPECT_EQ(memo.left(), start.left());
+    EXPECT_LE(start.bottom(), progress.top());
+    EXPECT_LE(timeline.bottom(), memo.top());
+    EXPECT_LE(inWindow(editor.ListView2).bottom(), timeline.top());
 }
