@@ -301,6 +301,10 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
         const ProbeAnswer result = co_await probe(output);
         if (!self)
             co_return PassEnd::Gone;
+        if (m_interrupted) { // not checked: no render
+            removeFiles(workFiles << output);
+            co_return PassEnd::Interrupted;
+        }
         const double length = result.streams.seconds;
         if (result.tooLong || (length >= 0 && EditorRender::joinCutShort(length, expected))) {
             if (!result.tooLong)

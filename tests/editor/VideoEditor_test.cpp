@@ -555,10 +555,16 @@ protected:
             return -1;
         return qGray(picture.pixel(picture.width() / 2, picture.height() / 2)) / 70.0;
     }
-    void openFirstSource()
+    // Adds a 2-second time-telling clip as the source and opens it.
+    bool openTwoSecondClip(const QString &ffmpeg)
     {
+        const QString clip = dir.file("two seconds.mp4");
+        if (!makeTimeClip(ffmpeg, clip, 2.0))
+            return false;
+        editor.AddSourceVideo(clip);
         editor.ListView2->topLevelItem(0)->setSelected(true);
         editor.ListView2DblClick();
+        return editor.PreviewPlayer != nullptr;
     }
     bool pausedAfterSelection()
     {
@@ -575,11 +581,7 @@ protected:
 TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
-    const QString clip = dir.file("two seconds.mp4");
-    ASSERT_TRUE(makeTimeClip(ffmpeg, clip, 2.0));
-    editor.AddSourceVideo(clip);
-    openFirstSource();
-    ASSERT_TRUE(editor.PreviewPlayer);
+    ASSERT_TRUE(openTwoSecondClip(ffmpeg));
     ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }, 5000))
         << editor.TrackBar1->maximum();
 
@@ -602,10 +604,7 @@ TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
 TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
-    const QString clip = dir.file("two seconds.mp4");
-    ASSERT_TRUE(makeTimeClip(ffmpeg, clip, 2.0));
-    editor.AddSourceVideo(clip);
-    openFirstSource();
+    ASSERT_TRUE(openTwoSecondClip(ffmpeg));
     editor.ToolButton7Click(); // plays from the start
     ASSERT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }, 5000));
     ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 8000)); // at its end
