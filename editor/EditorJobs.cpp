@@ -171,8 +171,9 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
         if (!self)
             co_return false;
         if (!EditorRender::prefixAllowed(prefix)) {
-            // Asked again at the next render; nothing is counted.
-            dialogs().message(dialogParent, m_host.LangText(QStringLiteral("EditorPrefixHoldsSlash")));
+            // Asked again at the next render; nothing is counted. The text is
+            // the DVD rip window's refusal of the same prefix.
+            dialogs().message(dialogParent, m_host.LangText(QStringLiteral("RipPrefixSlash")));
             if (self)
                 setBusy(false);
             co_return false;
