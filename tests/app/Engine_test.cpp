@@ -43,9 +43,9 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     convert();
 
     ASSERT_EQ(child.runs.size(), 3);
-    EXPECT_EQ(inputOf(child.runs[0]), c->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[2]), a->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[0]), c->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[1]), b->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[2]), a->item().SourcePath);
     EXPECT_EQ(panel1, (QStringList{waiting(2), waiting(1), waiting(0)}));
     EXPECT_EQ(panel2[0], w->LangText("FeldolgozasAlatt") + ": C.avi");
     EXPECT_EQ(konvertalEnabled, (QList<bool>{false, false, false}));
@@ -55,10 +55,10 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
 
     // Output next to the source; the encoder writes a temporary name beside
     // it (the last argument of the run), put in place when it succeeded.
-    EXPECT_EQ(c->ConvertedPath, mediaPath("C.aviTo.mp4"));
-    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(c->ConvertedPath));
-    EXPECT_TRUE(QFile::exists(c->ConvertedPath));
-    EXPECT_FALSE(QFile::exists(temporaryOutputPath(c->ConvertedPath)));
+    EXPECT_EQ(c->item().ConvertedPath, mediaPath("C.aviTo.mp4"));
+    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(c->item().ConvertedPath));
+    EXPECT_TRUE(QFile::exists(c->item().ConvertedPath));
+    EXPECT_FALSE(QFile::exists(temporaryOutputPath(c->item().ConvertedPath)));
     for (TFrKezelorekordF *f : {a, b, c}) {
         EXPECT_TRUE(isDone(f));
         EXPECT_FALSE(f->isBusy());
@@ -70,12 +70,12 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     EXPECT_TRUE(bannerInList());
     EXPECT_TRUE(w->statusPanel(1).isEmpty());
     EXPECT_TRUE(w->statusPanel(2).isEmpty());
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    EXPECT_TRUE(w->Engine->RequestedItemName.isEmpty());
 
     ASSERT_EQ(w->UsageList.size(), 3);
     const TUsageStat &first = w->UsageList[0];
     EXPECT_EQ(first.VCodec, w->CmbVideoBeallitas->currentText());
-    EXPECT_EQ(first.OutputPath, c->ConvertedPath);
+    EXPECT_EQ(first.OutputPath, c->item().ConvertedPath);
     EXPECT_EQ(first.StartCounter, QString::number(w->StartCounter));
     EXPECT_EQ(first.Bitrate, w->vbr->currentText());
     EXPECT_TRUE(first.ACodec.isEmpty());
@@ -92,7 +92,7 @@ TEST_F(EngineTest, NothingToConvertEndsQuietly)
     choosePreset();
     convert();
     TFrKezelorekordF *a = addItem("A.avi");
-    a->ItemFinished = true;
+    w->List->setState(a->objectName(), ConversionItem::State::Done);
     convert();
     EXPECT_TRUE(child.runs.isEmpty());
     EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtOsszehasonlit->isEnabled());
@@ -128,8 +128,8 @@ TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
     convert();
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_FALSE(child.runs[0].contains("-vf"));
-    EXPECT_EQ(a->ConvertedPath, mediaPath("out/A.aviTo.mp4"));
-    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(a->ConvertedPath));
+    EXPECT_EQ(a->item().ConvertedPath, mediaPath("out/A.aviTo.mp4"));
+    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(a->item().ConvertedPath));
     EXPECT_EQ(dialogs.messages.size(), 3);
 }
 
@@ -150,7 +150,7 @@ TEST_F(EngineTest, ExpertExtensionWithAPathIsRefused)
     useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), "mp4.part");
     convert();
     ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_EQ(a->ConvertedPath, mediaPath("A.aviTo.mp4.part"));
+    EXPECT_EQ(a->item().ConvertedPath, mediaPath("A.aviTo.mp4.part"));
     EXPECT_EQ(dialogs.messages.size(), 5);
 }
 
@@ -226,8 +226,8 @@ TEST_F(EngineTest, StillFrameFollowsTheConversionOutsideExpertMode)
     convert();
     ASSERT_EQ(child.runs.size(), 2);
     // the picture is staged like the video and then put in place
-    const QString picture = stillFramePath(a->ConvertedPath);
-    EXPECT_EQ(child.runs[1], stillFrameArguments(a->ConvertedPath, 7, temporaryOutputPath(picture)));
+    const QString picture = stillFramePath(a->item().ConvertedPath);
+    EXPECT_EQ(child.runs[1], stillFrameArguments(a->item().ConvertedPath, 7, temporaryOutputPath(picture)));
     EXPECT_TRUE(QFile::exists(picture));
     EXPECT_FALSE(QFile::exists(temporaryOutputPath(picture)));
     EXPECT_TRUE(isDone(a));
@@ -251,22 +251,22 @@ TEST_F(EngineTest, AbortLeavesTheItemToDoAndStartsNothingMore)
     EXPECT_TRUE(isToDo(b));
     EXPECT_TRUE(isToDo(a));
     EXPECT_EQ(w->UsageList.size(), 1); // the aborted run is still booked
-    EXPECT_FALSE(w->ConversionAborted);
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    EXPECT_FALSE(w->Engine->ConversionAborted);
+    EXPECT_TRUE(w->Engine->RequestedItemName.isEmpty());
     EXPECT_TRUE(w->Konvertal->isEnabled());
 
     // Convert again: the same item first, then the rest.
     child.during = nullptr;
     convert();
     ASSERT_EQ(child.runs.size(), 3);
-    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[2]), a->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[1]), b->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[2]), a->item().SourcePath);
     EXPECT_TRUE(isDone(a) && isDone(b));
 
     // Abort while nothing runs leaves nothing behind for the next pass.
     w->ToolButton2Click();
-    EXPECT_FALSE(w->ConversionAborted);
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    EXPECT_FALSE(w->Engine->ConversionAborted);
+    EXPECT_TRUE(w->Engine->RequestedItemName.isEmpty());
     convertAgain();
     EXPECT_EQ(child.runs.size(), 5);
     EXPECT_TRUE(isDone(a) && isDone(b));
@@ -289,14 +289,14 @@ TEST_F(EngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
     // The aborted item's run and its still frame (from the part written);
     // nothing else started, and the part is gone.
     ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(child.runs[1], stillFrameArguments(temporaryOutputPath(b->ConvertedPath),
+    EXPECT_EQ(child.runs[1], stillFrameArguments(temporaryOutputPath(b->item().ConvertedPath),
                                                  w->EdKeplopas->text().toInt(),
-                                                 temporaryOutputPath(stillFramePath(b->ConvertedPath))));
-    EXPECT_TRUE(QFile::exists(stillFramePath(b->ConvertedPath)));
-    EXPECT_FALSE(QFile::exists(temporaryOutputPath(b->ConvertedPath)));
+                                                 temporaryOutputPath(stillFramePath(b->item().ConvertedPath))));
+    EXPECT_TRUE(QFile::exists(stillFramePath(b->item().ConvertedPath)));
+    EXPECT_FALSE(QFile::exists(temporaryOutputPath(b->item().ConvertedPath)));
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(a) && isToDo(b));
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    EXPECT_TRUE(w->Engine->RequestedItemName.isEmpty());
 }
 
 TEST_F(EngineTest, OwnButtonConvertsThatItemAlone)
@@ -309,15 +309,15 @@ TEST_F(EngineTest, OwnButtonConvertsThatItemAlone)
     choosePreset();
     convert();
     ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[0]), b->item().SourcePath);
     EXPECT_TRUE(isDone(b));
     EXPECT_TRUE(isToDo(a) && isToDo(c));
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    EXPECT_TRUE(w->Engine->RequestedItemName.isEmpty());
 
     // A done item converts again, alone.
     pressOwnConvert(b);
     ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[1]), b->item().SourcePath);
     EXPECT_TRUE(isDone(b));
     EXPECT_TRUE(isToDo(a) && isToDo(c));
 }
@@ -335,9 +335,9 @@ TEST_F(EngineTest, ConvertAgainDuringARunStartsNothingAndRequeuesTheRest)
     convertAgain();
     // C runs on and is booked done; B and A are converted again; nothing doubles.
     ASSERT_EQ(child.runs.size(), 6);
-    EXPECT_EQ(inputOf(child.runs[3]), c->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[4]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[5]), a->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[3]), c->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[4]), b->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[5]), a->item().SourcePath);
     EXPECT_EQ(child.stops, 0);
     EXPECT_TRUE(isDone(a) && isDone(b) && isDone(c));
 }
@@ -368,12 +368,12 @@ TEST_F(EngineTest, RequestFromAnItemAddedDuringAPassEndsTheRunningItemOnly)
     EXPECT_TRUE(bBackToDo);
     // B was cut off: no still frame from its file; the pass goes on newest first.
     ASSERT_EQ(child.runs.size(), 7);
-    EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[1]), d->SourcePath);
-    EXPECT_EQ(child.runs[2], stillFrameArguments(d->ConvertedPath, w->EdKeplopas->text().toInt(),
-                                                 temporaryOutputPath(stillFramePath(d->ConvertedPath))));
-    EXPECT_EQ(inputOf(child.runs[3]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[5]), a->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[0]), b->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[1]), d->item().SourcePath);
+    EXPECT_EQ(child.runs[2], stillFrameArguments(d->item().ConvertedPath, w->EdKeplopas->text().toInt(),
+                                                 temporaryOutputPath(stillFramePath(d->item().ConvertedPath))));
+    EXPECT_EQ(inputOf(child.runs[3]), b->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[5]), a->item().SourcePath);
     EXPECT_TRUE(isDone(a) && isDone(b) && isDone(d));
     EXPECT_EQ(w->UsageList.size(), 4);
 }
@@ -417,7 +417,7 @@ TEST_F(EngineTest, FailedRunsAreNotMarkedDoneAndNotRetriedInThePass)
     child.exitCodeFor = nullptr;
     child.startsFor = nullptr;
     child.writeOutput = false;
-    QFile::remove(c->ConvertedPath);
+    QFile::remove(c->item().ConvertedPath);
     pressOwnConvert(c);
     EXPECT_TRUE(isToDo(c));
     EXPECT_TRUE(c->log->toPlainText().contains("no output file"));
