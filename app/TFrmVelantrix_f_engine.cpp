@@ -193,24 +193,11 @@ void TFrmVelantrix_f::terminateEncoder() { Engine->stopPass(); }
 
 void TFrmVelantrix_f::ToolButton2Click()
 {
-    if (!encoderRunning())
-        return; // nothing to abort: leave no stop behind for the next pass
-    Engine->ConversionAborted = true;
-    terminateEncoder();
-    Engine->RequestedItemName = QStringLiteral("stop");
-    Konvertal->setEnabled(true);
+    if (Engine->abort())
+        Konvertal->setEnabled(true);
 }
 
-QCoro::Task<> TFrmVelantrix_f::ToolButton6Click()
-{
-    Engine->RequestedItemName.clear();
-    if (!bannerParked())
-        parkBanner();
-    for (const QString &name : List->names())
-        List->setState(name, ConversionItem::State::ToDo);
-    if (!encoderRunning())
-        co_await KonvertalClick();
-}
+QCoro::Task<> TFrmVelantrix_f::ToolButton6Click() { co_await Engine->convertAgain(); }
 
 // ---- output place ----
 

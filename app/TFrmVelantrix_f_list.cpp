@@ -224,11 +224,9 @@ void TFrmVelantrix_f::removeItem(TFrKezelorekordF *frame)
 
 void TFrmVelantrix_f::requestItem(TFrKezelorekordF *frame)
 {
-    List->setState(frame->objectName(), ConversionItem::State::ToDo);
-    Engine->RequestedItemName = frame->objectName();
     // A refusal's message box runs its own loop while the button's click
     // is still on the stack: a clear meanwhile must not free the frame.
     // The pass itself holds the frame it converts.
     const TFrKezelorekordF::BusyHold hold(frame);
-    KonvertalClick();
+    Engine->convertItem(frame->objectName());
 }

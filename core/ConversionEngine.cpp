@@ -34,6 +34,33 @@ void ConversionEngine::stopPass()
     m_encoder->stop();
 }
 
+bool ConversionEngine::abort()
+{
+    if (!encoderRunning())
+        return false;
+    ConversionAborted = true;
+    stopPass();
+    RequestedItemName = QStringLiteral("stop");
+    return true;
+}
+
+QCoro::Task<> ConversionEngine::convertItem(const QString &name)
+{
+    m_list.setState(name, ConversionItem::State::ToDo);
+    RequestedItemName = name;
+    co_await convert();
+}
+
+QCoro::Task<> ConversionEngine::convertAgain()
+{
+    RequestedItemName.clear();
+    emit listWalk(true);
+    for (const QString &name : m_list.names())
+        m_list.setState(name, ConversionItem::State::ToDo);
+    if (!encoderRunning())
+        co_await convert();
+}
+
 void ConversionEngine::refuse(const QString &key)
 {
     emit listWalk(false);

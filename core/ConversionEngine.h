@@ -77,6 +77,13 @@ public:
     bool encoderRunning() const { return m_encoder != nullptr; }
     // Ends the running encoder and starts nothing more in this pass.
     void stopPass();
+    // The abort button: the running item stays to do and the pass ends.
+    // False when nothing runs (no stop is left behind for the next pass).
+    bool abort();
+    // An item's own convert button: that item alone, also when it is done.
+    QCoro::Task<> convertItem(const QString &name);
+    // Convert all again: every item back to do, then a pass unless one runs.
+    QCoro::Task<> convertAgain();
 
     // Makes each encoder's child; tests install a stand-in.
     EncoderJob::Factory jobFactory;
