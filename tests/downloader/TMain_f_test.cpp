@@ -319,7 +319,7 @@ TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
             EXPECT_TRUE(w->closed());
         }
         ASSERT_EQ(main.itemFrames().size(), 2);
-        EXPECT_EQ(main.itemFrames()[0]->SourcePath, file);
+        EXPECT_EQ(main.itemFrames()[0]->item().SourcePath, file);
         EXPECT_TRUE(QFileInfo(home.path() + "/data/VevoRurArodOzururirad/tmp").isDir());
     }
     Application::setExceptionHandler({});

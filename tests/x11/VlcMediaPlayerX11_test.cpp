@@ -80,7 +80,9 @@ TEST_F(VlcPlayerX11, ItemFramePreviewPlaysAndTheFrameCanGoWhilePlaying)
     const QString clip = trickyClipPath(dir.path());
     ASSERT_TRUE(makeClip(clip, 6.0)); // long enough to be still playing on a loaded machine
     QPointer<TFrKezelorekordF> frame = new TFrKezelorekordF(&window);
-    frame->SourcePath = clip;
+    ConversionItem item;
+    item.SourcePath = clip;
+    frame->showItem(item);
     frame->setGeometry(0, 0, 451, 108);
     frame->show();
     pumpEvents(50);
