@@ -1,6 +1,6 @@
 // The listing engine with the real yt-dlp against a local video site.
-#include "DownloaderServer.h"
-#include "DownloaderTestSupport.h"
+#include "downloader/DownloaderServer.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/TListProcessor.h"
 
 #include <QDir>
