@@ -1,4 +1,6 @@
 #pragma once
+#include "common/MediaSource.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,17 +27,6 @@ const QStringList kEditorPreview = kQuiet + QStringList{QStringLiteral("--no-sna
 const QStringList kPreview{QStringLiteral("-I"), QStringLiteral("dummy"),
                            QStringLiteral("--ignore-config")};
 } // namespace PlayerArgs
-
-// What a player plays: a file (opened as a path, never as a location, so
-// "://", "#" or "?" in a file name mean nothing) or one of the program's
-// own locations ("rtp://...", "v4l2://...").
-struct MediaSource
-{
-    QString text;
-    bool isFile = true;
-    static MediaSource file(const QString &path) { return {path, true}; }
-    static MediaSource location(const QString &mrl) { return {mrl, false}; }
-};
 
 // One player with its own library instance and media. Destroying it stops
 // playback and releases player and instance. All calls come from the GUI

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class EncoderJob;
-class QNetworkAccessManager;
+class HttpClient;
 class TDefParams;
 
 // The log sink: a text and a number (the engine always sends 10).
@@ -133,6 +133,6 @@ private:
     std::vector<std::unique_ptr<TListRecord>> AVCollector;
     TDefParams *FDefParams = nullptr;
     JobFactory m_jobFactory;
-    QNetworkAccessManager *m_nam = nullptr;
+    std::unique_ptr<HttpClient> m_http; // thumbnails
     bool m_stopped = false;
 };

@@ -724,8 +724,8 @@ QCoro::Task<> TMain_f::Button3Click()
 
 QString TMain_f::versionAddress() const
 {
-    WebServices web([this] { return m_host ? m_host->ReadSetting(QStringLiteral("WebServiceBase")) : QString(); });
-    const QString base = web.base();
+    const QString base = WebServices::usableBase(
+        m_host ? m_host->ReadSetting(QStringLiteral("WebServiceBase")) : QString());
     return base.isEmpty() ? QString() : base + kVersionPath;
 }
 

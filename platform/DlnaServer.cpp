@@ -1,5 +1,6 @@
 #include "platform/DlnaServer.h"
 
+#include "common/HttpClient.h"
 #include "common/SafeFileWrite.h"
 #include "platform/ToolLookup.h"
 
@@ -7,12 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QProcess>
 #include <chrono>
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
 #include <csignal>
@@ -157,17 +154,14 @@ QString lastLogLine(const QString &workDir, qint64 logOffset)
     return worst.isEmpty() ? last : worst;
 }
 
-QCoro::Task<bool> answersRootDesc(QNetworkAccessManager &nam, int port)
+// A device description is a few KiB; more is not the server's answer.
+constexpr qint64 kMaxRootDescBytes = 1024 * 1024;
+
+QCoro::Task<bool> answersRootDesc(HttpClient &http, int port)
 {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/rootDesc.xml").arg(port)));
-    request.setTransferTimeout(500);
-    QNetworkReply *reply = nam.get(request);
-    co_await reply;
-    const bool ok = reply->error() == QNetworkReply::NoError
-                    && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
-                    && reply->readAll().contains("<root");
-    reply->deleteLater();
-    co_return ok;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/rootDesc.xml").arg(port));
+    const HttpResult answer = co_await http.get(url, 500, kMaxRootDescBytes);
+    co_return answer.ok && answer.status == 200 && answer.body.contains("<root");
 }
 
 } // namespace
@@ -295,8 +289,9 @@ QCoro::Task<StartResult> start(Options options)
         co_return result;
     }
 
-    QNetworkAccessManager nam;
-    nam.setProxy(QNetworkProxy::NoProxy);
+    HttpClient http;
+    http.setProxyUsed(false);
+    http.setTimeoutOnSilence(true);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -304,7 +299,7 @@ QCoro::Task<StartResult> start(Options options)
             result.message = QStringLiteral("DLNA server not started: ") + lastLogLine(workDir, logOffset);
             co_return result;
         }
-        if (co_await answersRootDesc(nam, options.port)) {
+        if (co_await answersRootDesc(http, options.port)) {
             result.started = true;
             co_return result;
         }

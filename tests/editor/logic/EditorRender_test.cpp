@@ -1,5 +1,5 @@
 #include "editor/EditorRender.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
