@@ -75,11 +75,16 @@ void TListProcessor::stopAllJobs()
 
 QString TListProcessor::outputTooLongLine(const QString &program) const
 {
-    const QString key = QStringLiteral("DownloaderOutputTooLong");
-    const QString text = LangText ? LangText(key)
-                                  : QStringLiteral("ERROR: the output of %1 passed %2 characters; the run was "
-                                                   "stopped and its answer is not used.");
-    return text.arg(program).arg(kParsedOutputCap);
+    return langLine(QStringLiteral("DownloaderOutputTooLong"),
+                    QStringLiteral("ERROR: the output of %1 passed %2 characters; the run was stopped and its "
+                                   "answer is not used."))
+        .arg(program)
+        .arg(kParsedOutputCap);
+}
+
+QString TListProcessor::langLine(const QString &key, const QString &english) const
+{
+    return LangText ? LangText(key) : english;
 }
 
 void TListProcessor::LogProcEvent(const QString &AIdent, int AValue)
@@ -145,9 +150,10 @@ QStringList TListProcessor::metadataArguments(const QString &watchPage)
     return args;
 }
 
-QString TListProcessor::missingYtDlpLine(const QString &reason)
+QString TListProcessor::missingYtDlpLine(const QString &reason) const
 {
-    return QStringLiteral("ERROR: yt-dlp cannot be started (%1): install the Debian package yt-dlp.")
+    return langLine(QStringLiteral("DownloaderNoYtDlp"),
+                    QStringLiteral("ERROR: yt-dlp cannot be started (%1): install the Debian package yt-dlp."))
         .arg(reason);
 }
 

@@ -213,7 +213,7 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
         }
     }
     if (m_interrupted) {
-        addMemoLine(QStringLiteral("Rendering interrupted"));
+        addMemoLine(m_host.LangText(QStringLiteral("EditorRenderInterrupted")));
         allMade = false;
     }
     emit progressChanged(0);
@@ -237,8 +237,7 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
     for (int i = 0; i < clips.size() && !m_interrupted; ++i) {
         const TEditedElement &clip = clips.at(i);
         if (clip.DurationTenths <= 0) {
-            addMemoLine(QStringLiteral("Clip ") + QString::number(i + 1) + QStringLiteral(" (")
-                        + clip.ClipId + QStringLiteral(") left out: its length is not above 0"));
+            addMemoLine(m_host.LangText(QStringLiteral("EditorClipLeftOut")).arg(i + 1).arg(clip.ClipId));
             continue;
         }
         total = total + EditorRender::seconds(clip.DurationTenths);
@@ -278,9 +277,9 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
     bool made = false;
     const QString output = unusedFileName(EditorRender::outputPath(setup, prefix, pass));
     if (workFiles.isEmpty()) {
-        addMemoLine(QStringLiteral("No clip to join"));
+        addMemoLine(m_host.LangText(QStringLiteral("EditorNoClipToJoin")));
     } else if (!cutsMade) {
-        addMemoLine(QStringLiteral("A clip could not be cut: the clips were not joined"));
+        addMemoLine(m_host.LangText(QStringLiteral("EditorClipNotCut")));
     } else {
         if (pass == RenderPass::DivX)
             setStatusLine(EditorRender::concatInput(workFiles).mid(7)); // the join list

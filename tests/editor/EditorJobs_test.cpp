@@ -489,3 +489,20 @@ TEST_F(RenderFixture, AFloodingProbeIsCutOff)
     EXPECT_TRUE(host.addedFiles.isEmpty());
     EXPECT_EQ(JobRegistry::instance().count(), 0);
 }
+
+TEST_F(RenderFixture, AddedMemoLinesFollowTheLanguage)
+{
+    host.code = QStringLiteral("HUN");
+    struct Case { QList<TEditedElement> clips; QStringList lines; };
+    const QList<Case> cases = {
+        {{renderClip("/src/c.avi", 30, 0)},
+         {"A(z) 1. klip (c.avi-30-30) kimaradt: a hossza nem nagyobb 0-nál", "Nincs összefűzhető klip"}},
+        {twoClips(), {"Az elkészült fájl: " + out + "/VideoEdition_1_2.avi"}},
+    };
+    for (const Case &c : cases) {
+        memoLines.clear();
+        render(c.clips);
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(memoLines.contains(line)) << memoLines.join('\n').toStdString();
+    }
+}
