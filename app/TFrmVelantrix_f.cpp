@@ -334,9 +334,9 @@ QCoro::Task<> TFrmVelantrix_f::closePath()
     }
     if (!self)
         co_return;
-    ConversionAborted = true;
+    Engine->ConversionAborted = true;
     ignoringErrors(encoderStopHook);
-    RequestedItemName = QStringLiteral("stop");
+    Engine->RequestedItemName = QStringLiteral("stop");
     ignoringErrors(ripStopHook);
     // Every other job (the pass, a web request, a player's wait, the other
     // windows' children) is asked to stop; each child has its grace.

@@ -1,17 +1,21 @@
 #pragma once
 #include "core/ConversionEngine.h"
+#include "core/ConversionList.h"
 #include "core/LangStore.h"
 #include "core/MainHost.h"
 #include "core/SettingsStore.h"
+#include "core/TFrKezelorekordF.h"
 #include "core/UsageStat.h"
 #include "core/VideoReszletek.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class QAction;
@@ -33,12 +37,11 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class RadioGroup;
-class TFrKezelorekordF;
 
 // The main window: tool bar, menu, the settings tabs, the conversion list
 // and the status bar. Its handlers keep their classic names; each feature's
 // handlers live in their own source file (list, presets, engine, web).
-class TFrmVelantrix_f : public QMainWindow, public MainHost, public ConversionWindow
+class TFrmVelantrix_f : public QMainWindow, public MainHost, public ConversionSettingsSource
 {
     Q_OBJECT
 public:
@@ -48,7 +51,6 @@ public:
     // ---- fields read and written by the other windows ----
     TUsageList UsageList;
     QString ProgramDir;        // with a trailing '/'
-    QString RequestedItemName; // frame name, "stop", or empty
     QString LangCode;          // section of lang.ini
     bool BannerClickable = false;
     int StartCounter = 0;
@@ -76,7 +78,7 @@ public:
     QString onlyAudioText() const { return m_onlyAudioText; }
 
     // ---- status bar (panels 0, 1, 2) ----
-    void setStatusPanel(int panel, const QString &text) override;
+    void setStatusPanel(int panel, const QString &text);
     QString statusPanel(int panel) const;
 
     // ---- conversion list ----
@@ -87,18 +89,19 @@ public:
     TFrKezelorekordF *ListabaPakol(const TVideoReszletek &record);
     void RecountItems();
     void OnDownloaderConverted(const QString &path);
+    // The conversion list; each item is shown by a frame of the same name.
+    ConversionList *List = nullptr;
     // Item frames in the order they were added (removed ones included).
-    QList<TFrKezelorekordF *> itemFrames() const override;
-    void parkBanner() override;   // banner onto PnAlso while the engine walks the list
-    void restoreBanner() override; // banner back under the frames
-    bool bannerParked() const override;
+    QList<TFrKezelorekordF *> itemFrames() const;
+    void parkBanner();   // banner onto PnAlso while the engine walks the list
+    void restoreBanner(); // banner back under the frames
+    bool bannerParked() const;
 
     // ---- presets and templates ----
     void FillPresetLists();
     void BuildCommandTemplates();
 
     // ---- conversion engine (the pass itself is core/ConversionEngine) ----
-    bool ConversionAborted = false;
     // Converts the list; ends when the pass has ended (at once for a request
     // handed to a running pass). The button drops the task; it runs on.
     QCoro::Task<> KonvertalClick();
@@ -108,12 +111,8 @@ public:
     QSize logoPictureSize() const; // the logo preview's picture; 0 x 0 when none
     void terminateEncoder(); // used by abort and by the close path
     ConversionEngine *Engine = nullptr;
-    // ConversionWindow: what the pass reads and shows
+    // What the pass reads, once for each item it takes.
     ConversionSettings conversionSettings() const override;
-    void setConvertEnabled(bool enabled) override;
-    QString &requestedItem() override { return RequestedItemName; }
-    bool &conversionAborted() override { return ConversionAborted; }
-    QWidget *boxParent() override { return this; }
 
     // ---- web services ----
     QCoro::Task<> SendUsageStatistics(); // within the upload's own limit
@@ -152,8 +151,9 @@ public slots:
     void VCamCable1Click();
     void ToolButton3Click();  // About
     void DonateZuvoVideoConverter2Click();
-    // list
-    void PanelClick();
+    // an item's own buttons
+    void removeItem(TFrKezelorekordF *frame);
+    void requestItem(TFrKezelorekordF *frame);
     // presets
     void CmbVideoBeallitasChange();
     void CbFpsChange();
@@ -278,6 +278,11 @@ private:
     // ---- list state ----
     int m_frameCounter = 0;
     QList<QPointer<TFrKezelorekordF>> m_frames;
+    QHash<QString, QPointer<TFrKezelorekordF>> m_frameByName;
+    // The frame of the item the pass runs stays alive until the run ends.
+    QHash<QString, std::shared_ptr<TFrKezelorekordF::BusyHold>> m_runHolds;
+    TFrKezelorekordF *frameOf(const QString &item) const { return m_frameByName.value(item); }
+    void showEngineProgress(); // the engine's reports on the frames and the window
     QStringList itemFrameCaptions() const;
     TFrKezelorekordF *makeItemFrame(const TVideoReszletek &record, const QStringList &captions);
 

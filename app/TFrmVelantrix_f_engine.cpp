@@ -103,7 +103,9 @@ QString copyLogo(const QFileInfo &source, const QFileInfo &target)
 
 void TFrmVelantrix_f::setupEngineHandlers()
 {
-    Engine = new ConversionEngine(*this, *this, this);
+    List = new ConversionList(this);
+    Engine = new ConversionEngine(*this, *List, *this, this);
+    showEngineProgress();
     connect(Button5, &QPushButton::clicked, this, &TFrmVelantrix_f::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TFrmVelantrix_f::Button6Click);
     connect(EdLogoPath, &QLineEdit::textChanged, this, &TFrmVelantrix_f::EdLogoPathChange);
@@ -113,6 +115,40 @@ void TFrmVelantrix_f::setupEngineHandlers()
 }
 
 // ---- the conversion procedure (the pass lives in core/ConversionEngine) ----
+
+void TFrmVelantrix_f::showEngineProgress()
+{
+    connect(List, &ConversionList::itemChanged, this, [this](const QString &name) {
+        TFrKezelorekordF *frame = frameOf(name);
+        const ConversionItem *item = List->item(name);
+        if (frame && item)
+            frame->showItem(*item);
+    });
+    connect(List, &ConversionList::buttonsLockedChanged, this, [this](const QString &name, bool locked) {
+        if (TFrKezelorekordF *frame = frameOf(name))
+            frame->setButtonsLocked(locked);
+    });
+    // A list cleared during the run hides the running frame and frees it
+    // only once the run has ended.
+    connect(Engine, &ConversionEngine::started, this, [this](const QString &name) {
+        m_runHolds.insert(name, std::make_shared<TFrKezelorekordF::BusyHold>(frameOf(name)));
+    });
+    connect(Engine, &ConversionEngine::finished, this, [this](const QString &name) {
+        const auto hold = m_runHolds.take(name);
+        if (hold && hold->frame())
+            hold->frame()->KeszProgress(); // also a frame removed during its run
+    });
+    connect(Engine, &ConversionEngine::statusText, this, &TFrmVelantrix_f::setStatusPanel);
+    connect(Engine, &ConversionEngine::listWalk, this, [this](bool walking) {
+        if (!walking)
+            restoreBanner();
+        else if (!bannerParked())
+            parkBanner();
+    });
+    connect(Engine, &ConversionEngine::refused, this,
+            [this](const QString &key) { dialogs().message(this, LangText(key)); });
+    connect(Engine, &ConversionEngine::convertEnabled, Konvertal, &QToolButton::setEnabled);
+}
 
 QCoro::Task<> TFrmVelantrix_f::KonvertalClick()
 {
@@ -153,8 +189,6 @@ ConversionSettings TFrmVelantrix_f::conversionSettings() const
 
 bool TFrmVelantrix_f::bannerParked() const { return Image1->parentWidget() == PnAlso; }
 
-void TFrmVelantrix_f::setConvertEnabled(bool enabled) { Konvertal->setEnabled(enabled); }
-
 bool TFrmVelantrix_f::encoderRunning() const { return Engine->encoderRunning(); }
 
 QSize TFrmVelantrix_f::logoPictureSize() const { return pictureSize(Image2); }
@@ -165,30 +199,11 @@ void TFrmVelantrix_f::terminateEncoder() { Engine->stopPass(); }
 
 void TFrmVelantrix_f::ToolButton2Click()
 {
-    if (!encoderRunning())
-        return; // nothing to abort: leave no stop behind for the next pass
-    ConversionAborted = true;
-    terminateEncoder();
-    RequestedItemName = QStringLiteral("stop");
-    Konvertal->setEnabled(true);
+    if (Engine->abort())
+        Konvertal->setEnabled(true);
 }
 
-QCoro::Task<> TFrmVelantrix_f::ToolButton6Click()
-{
-    RequestedItemName.clear();
-    if (!bannerParked())
-        parkBanner();
-    for (TFrKezelorekordF *f : itemFrames()) {
-        if (f->isHidden())
-            continue;
-        f->StartProgress();
-        f->KeszProgress();
-        f->Image1->hide();
-        f->ItemFinished = false;
-    }
-    if (!encoderRunning())
-        co_await KonvertalClick();
-}
+QCoro::Task<> TFrmVelantrix_f::ToolButton6Click() { co_await Engine->convertAgain(); }
 
 // ---- output place ----
 

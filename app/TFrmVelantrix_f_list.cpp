@@ -52,14 +52,6 @@ private:
     bool m_was;
 };
 
-TFrKezelorekordF *frameHolding(QObject *child)
-{
-    for (QObject *o = child; o; o = o->parent())
-        if (auto *frame = qobject_cast<TFrKezelorekordF *>(o))
-            return frame;
-    return nullptr;
-}
-
 } // namespace
 
 void TFrmVelantrix_f::setupListHandlers()
@@ -120,7 +112,8 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
 {
     auto *frame = new TFrKezelorekordF(listArea);
     frame->resize(200, frame->height());
-    frame->setObjectName(QStringLiteral("Frmppnl") + QString::number(m_frameCounter++));
+    const QString name = QStringLiteral("Frmppnl") + QString::number(m_frameCounter++);
+    frame->setObjectName(name);
     // New frames stack under the earlier ones, above the banner. The list
     // is laid out once the event loop runs again, not at every frame shown
     // (which would place all earlier frames once per add).
@@ -128,13 +121,15 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
     const int bannerAt = listLayout->indexOf(Image1);
     listLayout->insertWidget(bannerAt >= 0 ? bannerAt : listLayout->count(), frame);
     m_frames << frame;
-    connect(frame->BtDelRecord, &QPushButton::clicked, this, &TFrmVelantrix_f::PanelClick);
-    connect(frame->BtKonvertal, &QPushButton::clicked, this, &TFrmVelantrix_f::PanelClick);
+    m_frameByName.insert(name, frame);
+    connect(frame, &TFrKezelorekordF::removeRequested, this, [this, frame] { removeItem(frame); });
+    connect(frame, &TFrKezelorekordF::convertRequested, this, [this, frame] { requestItem(frame); });
     auto *row = new QTreeWidgetItem(frame->ListView1);
     row->setText(1, record.VideoName);
     row->setText(2, record.VideoPath);
     row->setText(3, record.SizeText);
-    frame->SourcePath = record.VideoPath;
+    List->add(name, record.VideoPath);
+    frame->showItem(*List->item(name));
     frame->Settings = &settings();
     frame->BtDelRecord->setText(captions.value(0));
     frame->BtKonvertal->setText(captions.value(1));
@@ -149,10 +144,7 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
 void TFrmVelantrix_f::RecountItems()
 {
     // The panel ends with the number of visible frames, or stays empty.
-    int count = 0;
-    for (TFrKezelorekordF *frame : itemFrames())
-        if (!frame->isHidden())
-            ++count;
+    const int count = List->size();
     setStatusPanel(0, count == 0 ? QString()
                                  : LangText(QStringLiteral("BetoltottElemekSzama"))
                                        + QStringLiteral(": ") + QString::number(count));
@@ -204,6 +196,8 @@ void TFrmVelantrix_f::ToolButton7Click()
     // a running job still holds is only hidden now and freed when released.
     const QList<TFrKezelorekordF *> frames = itemFrames();
     m_frames.clear();
+    m_frameByName.clear();
+    List->clear();
     const LayoutPause pause(listLayout);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         listLayout->removeWidget(*it);
@@ -221,25 +215,19 @@ void TFrmVelantrix_f::ToolButton12Click()
     downloader->exec();
 }
 
-void TFrmVelantrix_f::PanelClick()
+void TFrmVelantrix_f::removeItem(TFrKezelorekordF *frame)
 {
-    auto *button = qobject_cast<QPushButton *>(sender());
-    TFrKezelorekordF *frame = button ? frameHolding(button) : nullptr;
-    if (!frame)
-        return;
-    if (button->objectName() == QLatin1String("BtDelRecord")) {
-        frame->ToolButton2Click(); // a hidden item keeps no preview playing
-        frame->hide();
-        frame->ItemFinished = true;
-        RecountItems();
-    } else if (button->objectName() == QLatin1String("BtKonvertal")) {
-        frame->ItemFinished = false;
-        RequestedItemName = frame->objectName();
-        frame->Image1->hide();
-        // A refusal's message box runs its own loop while the button's click
-        // is still on the stack: a clear meanwhile must not free the frame.
-        // The pass itself holds the frame it converts.
-        const TFrKezelorekordF::BusyHold hold(frame);
-        startConvert();
-    }
+    frame->ToolButton2Click(); // a hidden item keeps no preview playing
+    frame->hide();
+    List->remove(frame->objectName());
+    RecountItems();
+}
+
+void TFrmVelantrix_f::requestItem(TFrKezelorekordF *frame)
+{
+    // A refusal's message box runs its own loop while the button's click
+    // is still on the stack: a clear meanwhile must not free the frame.
+    // The pass itself holds the frame it converts.
+    const TFrKezelorekordF::BusyHold hold(frame);
+    startHandler(this, Engine->convertItem(frame->objectName()), [this] { Engine->releaseButtons(); });
 }

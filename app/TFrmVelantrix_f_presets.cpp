@@ -129,10 +129,9 @@ void TFrmVelantrix_f::BuildCommandTemplates()
 
     // Every rebuild also moves each volume bar to the last stored volume.
     const int volume = TFrKezelorekordF::storedVolume(settings());
-    for (TFrKezelorekordF *frame : itemFrames()) {
+    for (TFrKezelorekordF *frame : itemFrames())
         frame->TrackBar1->setValue(volume);
-        frame->CommandTemplate = commandTemplate;
-    }
+    List->setCommandTemplateOfAll(commandTemplate);
 }
 
 void TFrmVelantrix_f::CmbVideoBeallitasChange()

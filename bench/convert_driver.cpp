@@ -5,7 +5,6 @@
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
 #include "common/ProcessJob.h"
-#include "core/TFrKezelorekordF.h"
 #include "platform/Paths.h"
 
 #include <QComboBox>
@@ -79,9 +78,9 @@ int main(int argc, char **argv)
     window.CmbVideoBeallitas->setCurrentIndex(row);
     window.AddFileToList(cli[1]);
     window.BuildCommandTemplates();
-    TFrKezelorekordF *frame = window.itemFrames().last();
-    if (frame->CommandTemplate.isEmpty())
-        frame->CommandTemplate = kMp4Template;
+    const QString item = window.List->items().last().name;
+    if (window.List->item(item)->CommandTemplate.isEmpty())
+        window.List->setCommandTemplate(item, kMp4Template);
 
     QString program;
     QStringList args;
@@ -94,13 +93,14 @@ int main(int argc, char **argv)
     const double wall = double(clock.nsecsElapsed()) / 1e9;
     const double self = cpu(RUSAGE_SELF) - selfBefore, child = cpu(RUSAGE_CHILDREN) - childBefore;
 
+    const bool done = window.List->item(item)->ItemFinished();
     QJsonObject out{{"wall", wall},
                     {"self_cpu", self},
                     {"child_cpu", child},
                     {"self_cpu_whole_process", cpu(RUSAGE_SELF)},
-                    {"done", frame->ItemFinished},
+                    {"done", done},
                     {"program", program},
                     {"args", QJsonArray::fromStringList(args)}};
     QTextStream(stdout) << QJsonDocument(out).toJson(QJsonDocument::Compact) << "\n";
-    return frame->ItemFinished ? 0 : 1;
+    return done ? 0 : 1;
 }

@@ -7,7 +7,9 @@ Renders five 4-second clips (two fades, a mirror; 800x600, 900 kbit/s,
 same six argument lists (five cuts and the join) directly, several times each,
 and prints per pass the median wall-time ratio program/direct of the pairs and
 the program's own CPU time (its children excluded) as a share of ffmpeg's CPU
-time. Targets: ratio <= 1.05, own CPU <= 3 %.
+time. Targets: ratio <= 1.05, own CPU <= 3 %. The direct runs do what the
+program does around them: each tool writes a hidden staged name that is then
+put in place, and the join runs in the work folder.
 
 Usage: bench/render.py [build folder] [runs]
 """
@@ -26,6 +28,14 @@ BUILD = benchlib.build_folder()
 RUNS = benchlib.number_argument(2, 5)
 DRIVER = benchlib.driver(BUILD, "bench_render_driver")
 
+
+def put_in_place(staged):
+    """The name a staged run's file gets: ".<stem>.converting.<ext>" -> "<stem>.<ext>"."""
+    folder, name = os.path.split(staged)
+    stem, ext = os.path.splitext(name)
+    if stem.startswith(".") and stem.endswith(".converting"):
+        stem = stem[1:-len(".converting")]
+    return os.path.join(folder, stem + ext)
 
 
 def main():
@@ -55,14 +65,16 @@ def main():
             if len(lists) != 6:
                 sys.exit(f"{name}: expected 6 ffmpeg runs, got {len(lists)}")
 
+            workdir = os.path.join(progdir, "videos", "tmp")
             before = benchlib.children_cpu()
             start = time.perf_counter()
             for r in lists:
                 subprocess.run([r["program"]] + r["args"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, check=True)
+                               stderr=subprocess.STDOUT, check=True, cwd=workdir)
+                os.replace(r["args"][-1], put_in_place(r["args"][-1]))
             direct.append({"wall": time.perf_counter() - start, "cpu": benchlib.children_cpu() - before})
-            for r in lists[:-1]:
-                os.remove(r["args"][-1])
+            for r in lists:
+                os.remove(put_in_place(r["args"][-1]))
 
         wall_p = statistics.median(r["wall"] for r in program)
         wall_d = statistics.median(r["wall"] for r in direct)

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/MediaSource.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,24 +16,17 @@ const QStringList kWithLogger{QStringLiteral("-I"), QStringLiteral("dummy"),
                               QStringLiteral("--extraintf=logger"), QStringLiteral("--verbose=0"),
                               QStringLiteral("--no-video-title-show"),
                               QStringLiteral("--ignore-config")};
-// camera and cable otherwise, the editor preview
+// camera and cable otherwise
 const QStringList kQuiet{QStringLiteral("-I"), QStringLiteral("dummy"), QStringLiteral("--verbose=0"),
                          QStringLiteral("--no-video-title-show"), QStringLiteral("--ignore-config")};
+// the editor preview: its snapshots (the cut's still picture) draw nothing
+// over the video, neither the picture nor its path
+const QStringList kEditorPreview = kQuiet + QStringList{QStringLiteral("--no-snapshot-preview"),
+                                                        QStringLiteral("--no-osd")};
 // item previews and the compare player
 const QStringList kPreview{QStringLiteral("-I"), QStringLiteral("dummy"),
                            QStringLiteral("--ignore-config")};
 } // namespace PlayerArgs
-
-// What a player plays: a file (opened as a path, never as a location, so
-// "://", "#" or "?" in a file name mean nothing) or one of the program's
-// own locations ("rtp://...", "v4l2://...").
-struct MediaSource
-{
-    QString text;
-    bool isFile = true;
-    static MediaSource file(const QString &path) { return {path, true}; }
-    static MediaSource location(const QString &mrl) { return {mrl, false}; }
-};
 
 // One player with its own library instance and media. Destroying it stops
 // playback and releases player and instance. All calls come from the GUI
@@ -57,6 +52,11 @@ public:
                          unsigned output = 0) = 0;
     // True once the library reported that the media could not be opened.
     virtual bool failed() const = 0;
+    // False once playback was stopped or ran to its end: seeks and pauses
+    // then do nothing until play() starts it again.
+    virtual bool isActive() const { return true; }
+    // True while a video output shows the media's picture.
+    virtual bool hasVideoOutput() const { return true; }
 
     // The library's error messages, one line each, handed to `sink` on the
     // GUI thread (queued to `context`, which must outlive the player) until

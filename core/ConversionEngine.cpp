@@ -1,19 +1,13 @@
 #include "core/ConversionEngine.h"
 
-#include "common/DialogService.h"
 #include "common/JobRegistry.h"
 #include "common/MemoChunk.h"
 #include "common/OutputFiles.h"
 #include "core/ConversionCommands.h"
 #include "core/ConversionQueue.h"
 #include "core/MainHost.h"
-#include "core/TFrKezelorekordF.h"
 
 #include <QFileInfo>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
 #include <optional>
 
 namespace {
@@ -24,28 +18,11 @@ bool isUsableOutput(const QString &path)
     return info.isFile() && info.size() > 0;
 }
 
-// The encoder's chunk in the item's log, the newest lines in view.
-void showChunk(QPlainTextEdit *log, const QString &chunk)
-{
-    const MemoChunk memo = memoChunk(chunk);
-    log->setToolTip(memo.hint);
-    log->setPlainText(memo.text);
-    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
-}
-
-// A run that failed: its last output lines (where the encoder says why),
-// then the failure line, with the end in view.
-void showFailure(QPlainTextEdit *log, const EncoderRun &run, const QString &line)
-{
-    log->setPlainText(memoTail(run.tail));
-    log->appendPlainText(line);
-    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
-}
-
 } // namespace
 
-ConversionEngine::ConversionEngine(MainHost &host, ConversionWindow &window, QObject *parent)
-    : QObject(parent), m_host(host), m_window(window)
+ConversionEngine::ConversionEngine(MainHost &host, ConversionList &list,
+                                   const ConversionSettingsSource &settings, QObject *parent)
+    : QObject(parent), m_host(host), m_list(list), m_settings(settings)
 {
 }
 
@@ -57,16 +34,37 @@ void ConversionEngine::stopPass()
     m_encoder->stop();
 }
 
-void ConversionEngine::parkBannerOnce()
+bool ConversionEngine::abort()
 {
-    if (!m_window.bannerParked())
-        m_window.parkBanner();
+    if (!encoderRunning())
+        return false;
+    ConversionAborted = true;
+    stopPass();
+    RequestedItemName = QStringLiteral("stop");
+    return true;
+}
+
+QCoro::Task<> ConversionEngine::convertItem(const QString &name)
+{
+    m_list.setState(name, ConversionItem::State::ToDo);
+    RequestedItemName = name;
+    co_await convert();
+}
+
+QCoro::Task<> ConversionEngine::convertAgain()
+{
+    RequestedItemName.clear();
+    emit listWalk(true);
+    for (const QString &name : m_list.names())
+        m_list.setState(name, ConversionItem::State::ToDo);
+    if (!encoderRunning())
+        co_await convert();
 }
 
 void ConversionEngine::refuse(const QString &key)
 {
-    m_window.restoreBanner();
-    dialogs().message(m_window.boxParent(), m_host.LangText(key));
+    emit listWalk(false);
+    emit refused(key);
 }
 
 QCoro::Task<> ConversionEngine::convert()
@@ -124,7 +122,7 @@ QCoro::Task<> ConversionEngine::convert()
 QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<QString> *failedThisPass)
 {
     QPointer<ConversionEngine> self(this);
-    const ConversionSettings s = m_window.conversionSettings();
+    const ConversionSettings s = m_settings.conversionSettings();
 
     // The logo must fit into the chosen output size.
     if (s.logoChoice != 0 && !s.expert && !logoFitsOutputSize(s.outputSize, s.logoPicture)) {
@@ -132,7 +130,7 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         co_return PassStep::Refused;
     }
     // The list area holds only item frames while it is walked.
-    parkBannerOnce();
+    emit listWalk(true);
     if (!s.presetChosen && !s.expert) {
         refuse(QStringLiteral("VideoKodekNemLettKivalasztva"));
         co_return PassStep::Refused;
@@ -147,37 +145,31 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     }
 
     // Pick the item: the newest unfinished visible one, or the requested one.
-    const QList<TFrKezelorekordF *> frames = m_window.itemFrames();
     QList<QueueEntry> entries;
-    for (TFrKezelorekordF *f : frames) {
-        const bool visible = !f->isHidden();
-        if (visible) {
-            f->BtKonvertal->setEnabled(false);
-            f->BtOsszehasonlit->setEnabled(false);
-            f->BtDelRecord->setEnabled(false);
-            m_window.setConvertEnabled(false);
-        }
-        entries << QueueEntry{f->objectName(), visible,
-                              f->ItemFinished || failedThisPass->contains(f->objectName())};
+    for (const ConversionItem &item : m_list.items()) {
+        m_list.setButtonsLocked(item.name, true);
+        emit convertEnabled(false);
+        entries << QueueEntry{item.name, true,
+                              item.ItemFinished() || failedThisPass->contains(item.name)};
     }
-    const QueueChoice choice = chooseQueueItem(entries, m_window.requestedItem());
+    const QueueChoice choice = chooseQueueItem(entries, RequestedItemName);
     if (choice.waiting >= 0)
-        m_window.setStatusPanel(1, m_host.LangText(QStringLiteral("VarakozoElemekSzama"))
-                                       + QStringLiteral(": ") + QString::number(choice.waiting));
+        emit statusText(1, m_host.LangText(QStringLiteral("VarakozoElemekSzama")) + QStringLiteral(": ")
+                               + QString::number(choice.waiting));
     if (choice.candidate < 0) {
         enableItemButtons();
         endPass();
         co_return PassStep::Ended;
     }
-    const QPointer<TFrKezelorekordF> frame = frames[choice.candidate];
-    const QString itemName = frame->objectName();
+    const ConversionItem taken = m_list.items()[choice.candidate];
+    const QString itemName = taken.name;
 
     // Names and arguments.
-    const QString source = QFileInfo(frame->SourcePath).absoluteFilePath();
+    const QString source = QFileInfo(taken.SourcePath).absoluteFilePath();
     const QString output = convertedOutputPath(source, s.toChosenFolder ? s.outputFolder : QString(),
                                                s.extension);
     const QString temporary = temporaryOutputPath(output);
-    frame->ConvertedPath = output;
+    m_list.setConvertedPath(itemName, output);
 
     QStringList filter;
     if (!s.logoPath.trimmed().isEmpty() && s.logoChoice == 1 && QFileInfo(s.logoPath).isFile()
@@ -185,7 +177,7 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         filter = logoFilterArguments(s.logoForEncoder, s.rotated);
     else if (s.rotated)
         filter = rotationFilterArguments(s.transposeValue);
-    const QStringList args = fillCommandArguments(s.expert ? s.expertCommand : frame->CommandTemplate,
+    const QStringList args = fillCommandArguments(s.expert ? s.expertCommand : taken.CommandTemplate,
                                                   source, temporary, filter,
                                                   s.expert ? std::nullopt : s.cut);
 
@@ -199,13 +191,12 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         co_return PassStep::Ended;
     }
 
-    // Run the item. The hold keeps a list cleared during the run from
-    // freeing the frame under this pass; it is freed once the hold goes.
-    std::optional<TFrKezelorekordF::BusyHold> hold(std::in_place, frame.data());
-    frame->StartProgress();
-    m_window.setStatusPanel(2, m_host.LangText(QStringLiteral("FeldolgozasAlatt"))
-                                   + QStringLiteral(": ") + QFileInfo(source).fileName());
-    m_window.restoreBanner();
+    // Run the item.
+    m_list.setState(itemName, ConversionItem::State::Running);
+    emit started(itemName);
+    emit statusText(2, m_host.LangText(QStringLiteral("FeldolgozasAlatt")) + QStringLiteral(": ")
+                           + QFileInfo(source).fileName());
+    emit listWalk(false);
 
     TUsageStat record;
     record.VCodec = s.videoCodecText;
@@ -214,10 +205,12 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     record.starttime = usageTimeNow();
 
     const QString program = EncoderJob::encoderProgram(m_host.programDir());
-    QPointer<QPlainTextEdit> log = frame->log;
-    auto toLog = [log](const QString &chunk) {
-        if (log)
-            showChunk(log, chunk);
+    auto toLog = [self, itemName](const QString &text) {
+        if (!self)
+            return;
+        const MemoChunk memo = memoChunk(text);
+        self->m_list.showChunk(itemName, memo.text, memo.hint);
+        emit self->chunk(itemName, text);
     };
 
     m_interruptedByRequest = false;
@@ -238,9 +231,9 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     record.Bitrate = s.bitrateText;
     m_host.appendUsage(record);
 
-    parkBannerOnce();
+    emit listWalk(true);
 
-    const bool aborted = m_window.conversionAborted();
+    const bool aborted = ConversionAborted;
     const bool converted = main.succeeded && isUsableOutput(output);
     // The still frame: also after an abort (from the part written), never
     // from a file cut off by another item's request or from a failed run.
@@ -263,43 +256,40 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
             co_return PassStep::Ended;
         m_encoder = nullptr;
         still->deleteLater();
-        if (!run.succeeded && frame && !run.failure.isEmpty())
-            showFailure(frame->log, run, run.failure);
+        if (!run.succeeded && !run.failure.isEmpty())
+            m_list.showFailure(itemName, memoTail(run.tail), run.failure);
     }
     encoder->discardTemporary();
     encoder->deleteLater();
 
-    if (frame) {
-        frame->KeszProgress();
-        if (!frame->isHidden()) { // an item removed during its run stays removed
-            if (m_window.conversionAborted() || interrupted) {
-                frame->ItemFinished = false;
-                frame->Image1->hide();
-            } else if (!converted) {
-                frame->ItemFinished = false;
-                frame->Image1->hide();
-                failedThisPass->insert(itemName);
-                showFailure(frame->log, main,
-                            (main.failure.isEmpty() ? QStringLiteral("ffmpeg made no output file.") : main.failure)
-                                + QStringLiteral(" The item is not converted."));
-            } else {
-                frame->ItemFinished = true;
-                frame->Image1->show();
-            }
-        }
+    // An item removed during its run stays removed.
+    Outcome outcome = Outcome::Converted;
+    if (ConversionAborted || interrupted) {
+        outcome = Outcome::Stopped;
+        m_list.setState(itemName, ConversionItem::State::ToDo);
+    } else if (!converted) {
+        outcome = Outcome::Failed;
+        m_list.setState(itemName, ConversionItem::State::ToDo);
+        if (m_list.item(itemName))
+            failedThisPass->insert(itemName);
+        m_list.showFailure(itemName, memoTail(main.tail),
+                           (main.failure.isEmpty() ? QStringLiteral("ffmpeg made no output file.") : main.failure)
+                               + QStringLiteral(" The item is not converted."));
+    } else {
+        m_list.setState(itemName, ConversionItem::State::Done);
     }
-    hold.reset();
-    m_window.conversionAborted() = false;
+    emit finished(itemName, outcome);
+    ConversionAborted = false;
 
     enableItemButtons();
 
     // Go on with the next item unless one item was requested or the pass
     // was stopped.
     bool anyLeft = false;
-    for (TFrKezelorekordF *f : m_window.itemFrames())
-        if (!f->ItemFinished && !f->isHidden() && !failedThisPass->contains(f->objectName()))
+    for (const ConversionItem &item : m_list.items())
+        if (!item.ItemFinished() && !failedThisPass->contains(item.name))
             anyLeft = true;
-    if (anyLeft && m_window.requestedItem().isEmpty() && !m_passStopped)
+    if (anyLeft && RequestedItemName.isEmpty() && !m_passStopped)
         co_return PassStep::Next;
     endPass();
     co_return PassStep::Ended;
@@ -319,18 +309,15 @@ void ConversionEngine::releaseButtons()
 
 void ConversionEngine::enableItemButtons()
 {
-    for (TFrKezelorekordF *f : m_window.itemFrames()) {
-        f->BtKonvertal->setEnabled(true);
-        f->BtDelRecord->setEnabled(true);
-        f->BtOsszehasonlit->setEnabled(true);
-    }
-    m_window.setConvertEnabled(true);
+    for (const ConversionItem &item : m_list.items())
+        m_list.setButtonsLocked(item.name, false);
+    emit convertEnabled(true);
 }
 
 void ConversionEngine::endPass()
 {
-    m_window.requestedItem().clear();
-    m_window.setStatusPanel(1, QString());
-    m_window.setStatusPanel(2, QString());
-    m_window.restoreBanner();
+    RequestedItemName.clear();
+    emit statusText(1, QString());
+    emit statusText(2, QString());
+    emit listWalk(false);
 }

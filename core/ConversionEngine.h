@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ConversionCommands.h"
+#include "core/ConversionList.h"
 #include "core/EncoderJob.h"
 
 #include <QList>
@@ -11,8 +12,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ConversionList;
 class MainHost;
-class TFrKezelorekordF;
 
 // The conversion settings as the pass uses them for one item: read from the
 // window's controls once, when the item is taken.
@@ -38,21 +39,12 @@ struct ConversionSettings
     QString bitrateText;
 };
 
-// What the pass needs of the window that shows the conversion list.
-class ConversionWindow
+// Where the pass reads its settings, once for each item it takes.
+class ConversionSettingsSource
 {
 public:
-    virtual ~ConversionWindow() = default;
+    virtual ~ConversionSettingsSource() = default;
     virtual ConversionSettings conversionSettings() const = 0;
-    virtual QList<TFrKezelorekordF *> itemFrames() const = 0;
-    virtual void setStatusPanel(int panel, const QString &text) = 0;
-    virtual void parkBanner() = 0;   // banner onto the lower panel while the list is walked
-    virtual void restoreBanner() = 0; // banner back under the frames
-    virtual bool bannerParked() const = 0;
-    virtual void setConvertEnabled(bool enabled) = 0;
-    virtual QString &requestedItem() = 0;  // frame name, "stop", or empty
-    virtual bool &conversionAborted() = 0;
-    virtual QWidget *boxParent() = 0;
 };
 
 // The conversion pass: takes the list's items one at a time, newest first or
@@ -60,12 +52,23 @@ public:
 // One pass at a time: a convert request during a pass is handed to the
 // running pass, which ends the running encoder and goes on with the request.
 // While a pass runs it is a job of the job registry, so the close path can
-// stop it and wait for its end.
+// stop it and wait for its end. It keeps the list's items up to date and
+// reports what a window shows by its signals.
 class ConversionEngine : public QObject
 {
     Q_OBJECT
 public:
-    ConversionEngine(MainHost &host, ConversionWindow &window, QObject *parent = nullptr);
+    ConversionEngine(MainHost &host, ConversionList &list, const ConversionSettingsSource &settings,
+                     QObject *parent = nullptr);
+
+    // How a run of an item ended.
+    enum class Outcome { Converted, Failed, Stopped };
+
+    // The item asked for by its own convert button ("stop" after an abort,
+    // empty: the newest unfinished item first).
+    QString RequestedItemName;
+    // Set by abort and by the close path: the running item stays to do.
+    bool ConversionAborted = false;
 
     // What the convert button does. Ends when the pass has ended (at once
     // for a request handed to a running pass).
@@ -77,11 +80,27 @@ public:
     // Enables the convert buttons again unless a pass runs (a pass that
     // ended by a throw leaves them as it had them, and its encoder).
     void releaseButtons();
+    // The abort button: the running item stays to do and the pass ends.
+    // False when nothing runs (no stop is left behind for the next pass).
+    bool abort();
+    // An item's own convert button: that item alone, also when it is done.
+    QCoro::Task<> convertItem(const QString &name);
+    // Convert all again: every item back to do, then a pass unless one runs.
+    QCoro::Task<> convertAgain();
 
     // Makes each encoder's child; tests install a stand-in.
     EncoderJob::Factory jobFactory;
 
 signals:
+    void started(const QString &item);
+    void chunk(const QString &item, const QString &text);
+    void finished(const QString &item, ConversionEngine::Outcome outcome);
+    // A setting keeps the pass from starting: the text of `key` is the reason.
+    void refused(const QString &key);
+    void statusText(int panel, const QString &text); // status panels 1 and 2
+    // The list is walked: a window keeps only the items in the list area.
+    void listWalk(bool walking);
+    void convertEnabled(bool enabled);
     void passEnded();
 
 private:
@@ -89,11 +108,11 @@ private:
     QCoro::Task<PassStep> convertNextItem(QSet<QString> *failedThisPass);
     void enableItemButtons();
     void endPass();
-    void parkBannerOnce();
     void refuse(const QString &key);
 
     MainHost &m_host;
-    ConversionWindow &m_window;
+    ConversionList &m_list;
+    const ConversionSettingsSource &m_settings;
     QPointer<EncoderJob> m_encoder;       // the running encoder (main or still-frame run)
     int m_passDepth = 0;                 // convert calls under way (requests included)
     bool m_passStopped = false;          // aborted or closing: the pass starts nothing more

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -160,6 +161,41 @@ void TFrKezelorekordF::buildFrame()
                            QString::number(position), TrackBar1);
     });
     connect(BtOsszehasonlit, &QPushButton::clicked, this, &TFrKezelorekordF::BtOsszehasonlitClick);
+    connect(BtKonvertal, &QPushButton::clicked, this, &TFrKezelorekordF::convertRequested);
+    connect(BtDelRecord, &QPushButton::clicked, this, &TFrKezelorekordF::removeRequested);
+}
+
+void TFrKezelorekordF::showItem(const ConversionItem &item)
+{
+    const ConversionItem::State stateShown = m_item.state;
+    const int logShown = m_item.logRevision;
+    m_item = item;
+    if (item.state != stateShown) {
+        if (item.state == ConversionItem::State::Running) {
+            StartProgress();
+        } else {
+            KeszProgress();
+            Image1->setVisible(item.state == ConversionItem::State::Done);
+        }
+    }
+    if (item.logRevision != logShown) {
+        if (item.failureLine.isEmpty()) {
+            log->setToolTip(item.logHint);
+            log->setPlainText(item.logText);
+        } else {
+            // the run's last lines (where the encoder says why), then the failure
+            log->setPlainText(item.logText);
+            log->appendPlainText(item.failureLine);
+        }
+        log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum()); // newest in view
+    }
+}
+
+void TFrKezelorekordF::setButtonsLocked(bool locked)
+{
+    BtKonvertal->setEnabled(!locked);
+    BtDelRecord->setEnabled(!locked);
+    BtOsszehasonlit->setEnabled(!locked);
 }
 
 void TFrKezelorekordF::fitColumns()
@@ -198,7 +234,7 @@ void TFrKezelorekordF::releasePreview()
     m_player.reset();
     // The last picture goes; a converted item shows its done marker again.
     PanelVideoDisplay->clear();
-    Image1->setVisible(ItemFinished && !m_discarded);
+    Image1->setVisible(m_item.ItemFinished() && !m_discarded);
 }
 
 int TFrKezelorekordF::storedVolume(const SettingsStore &settings)
@@ -215,7 +251,7 @@ QCoro::Task<> TFrKezelorekordF::ToolButton1Click()
     BusyHold hold(this); // clearing the list during the wait below must not free us
     QPointer<TFrKezelorekordF> self(this);
     releasePreview();
-    m_player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(SourcePath));
+    m_player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(m_item.SourcePath));
     if (m_player) {
         Image1->hide(); // the video takes the panel
         PanelVideoDisplay->bind(*m_player);
@@ -266,7 +302,7 @@ void TFrKezelorekordF::BtOsszehasonlitClick()
     if (!OpenCompare)
         return;
     BusyHold hold(this); // the compare player is modal and pumps events
-    OpenCompare(SourcePath, ConvertedPath);
+    OpenCompare(m_item.SourcePath, m_item.ConvertedPath);
 }
 
 // ---- lifetime while jobs run ----
@@ -289,7 +325,6 @@ void TFrKezelorekordF::discard()
 {
     releasePreview();
     hide();
-    ItemFinished = true;
     m_discarded = true;
     if (!isBusy())
         delete this;

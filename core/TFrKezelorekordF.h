@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ConversionList.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -19,9 +21,9 @@ class MediaPlayer;
 class PlayerPanel;
 class SettingsStore;
 
-// One item of the conversion list: the file's details, the encoder's latest
-// output, a busy indicator, a done marker, its own buttons and a small
-// preview player.
+// Shows one item of the conversion list: the file's details, the encoder's
+// latest output, a busy indicator, a done marker, its own buttons (whose
+// requests it hands on) and a small preview player.
 class TFrKezelorekordF : public QFrame
 {
     Q_OBJECT
@@ -29,10 +31,12 @@ public:
     explicit TFrKezelorekordF(QWidget *parent = nullptr);
     ~TFrKezelorekordF() override;
 
-    QString SourcePath;
-    QString ConvertedPath;
-    QString CommandTemplate;
-    bool ItemFinished = false;
+    // Shows the item as it stands now: the log when it changed, the busy
+    // indicator and the done marker when its state changed.
+    void showItem(const ConversionItem &item);
+    const ConversionItem &item() const { return m_item; }
+    // Convert, remove and compare off while a pass runs; all on after it.
+    void setButtonsLocked(bool locked);
 
     void StartProgress(); // busy indicator at 0, ticking
     void KeszProgress();  // busy indicator at 0, still
@@ -63,13 +67,14 @@ public:
         ~BusyHold();
         BusyHold(const BusyHold &) = delete;
         BusyHold &operator=(const BusyHold &) = delete;
+        TFrKezelorekordF *frame() const { return m_frame; }
 
     private:
         QPointer<TFrKezelorekordF> m_frame;
     };
     bool isBusy() const { return m_busy > 0; }
-    // Taken off the list: the preview stops, the frame hides, counts as
-    // finished, and is freed now or, while busy, once the last hold goes.
+    // Taken off the list: the preview stops, the frame hides, and is freed
+    // now or, while busy, once the last hold goes.
     void discard();
     bool isDiscarded() const { return m_discarded; }
 
@@ -91,6 +96,10 @@ public:
                 *ToolButton3 = nullptr;
     QSlider *TrackBar1 = nullptr;
 
+signals:
+    void convertRequested();
+    void removeRequested();
+
 public slots:
     void Timer1Timer();
     void ToolButton2Click(); // stop
@@ -104,6 +113,7 @@ private:
     void releasePreview();
     bool previewPlaying() const;
 
+    ConversionItem m_item; // as last shown
     std::unique_ptr<MediaPlayer> m_player; // only while a preview is open
     int m_busy = 0;
     bool m_discarded = false;

@@ -4,166 +4,12 @@
 #include "common/TextTrim.h"
 #include "core/LangStore.h"
 
-#include <QHttpMultiPart>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QTimer>
-#include <QPointer>
-#include <memory>
-#include <qcoro/qcorosignal.h>
-#include "common/JobRegistry.h"
-
 namespace {
 
 int g_requestTimeoutMs = 10000;
 int g_uploadTimeoutMs = 5000;
 
 } // namespace
-
-// ---------------------------------------------------------------- HttpClient
-
-int HttpClient::s_active = 0;
-
-HttpClient::HttpClient(Profile profile)
-    : m_profile(profile), m_nam(std::make_unique<QNetworkAccessManager>())
-{
-    if (m_profile == Profile::Named)
-        m_nam->setCookieJar(new QNetworkCookieJar(m_nam.get())); // cookies are kept for the run
-}
-
-QNetworkRequest HttpClient::request(const QUrl &url) const
-{
-    QNetworkRequest req(url);
-    if (m_profile == Profile::Named) {
-        req.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-        req.setRawHeader("Accept", "text/html, */*");
-    }
-    return req;
-}
-
-QCoro::Task<HttpResult> HttpClient::get(QUrl url, int timeoutMs, qint64 maxBytes)
-{
-    co_return co_await wait(m_nam->get(request(url)), timeoutMs, maxBytes);
-}
-
-QCoro::Task<HttpResult> HttpClient::postForm(QUrl url, FormFields fields, int timeoutMs,
-                                             qint64 maxBytes)
-{
-    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto &[name, value] : fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(name));
-        part.setBody(value.toUtf8());
-        form->append(part);
-    }
-    QNetworkReply *reply = m_nam->post(request(url), form);
-    form->setParent(reply);
-    co_return co_await wait(reply, timeoutMs, maxBytes);
-}
-
-QCoro::Task<HttpResult> HttpClient::wait(QNetworkReply *raw, int timeoutMs, qint64 maxBytes)
-{
-    // The reply is freed later, never from inside its own signals.
-    QPointer<QNetworkReply> reply(raw);
-    ++s_active;
-    struct Leave
-    {
-        QPointer<QNetworkReply> r;
-        ~Leave()
-        {
-            --HttpClient::s_active;
-            if (r)
-                r->deleteLater();
-        }
-    } leave{reply};
-
-    struct State
-    {
-        bool timedOut = false;
-        bool tooLarge = false;
-        bool stopped = false;
-        QByteArray body;
-    };
-    auto state = std::make_shared<State>();
-    // Read as it arrives, so that no more than the cap is ever held.
-    auto take = [reply, state, maxBytes] {
-        if (!reply)
-            return;
-        const qint64 length =
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (maxBytes >= 0 && length > maxBytes) {
-            state->tooLarge = true;
-            reply->abort();
-            return;
-        }
-        while (reply->bytesAvailable() > 0 && !state->tooLarge) {
-            const QByteArray part = reply->read(64 * 1024);
-            if (maxBytes >= 0 && state->body.size() + part.size() > maxBytes) {
-                state->tooLarge = true;
-                state->body.clear();
-                reply->abort();
-                return;
-            }
-            state->body += part;
-        }
-    };
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, take);
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, raw, [reply, state] {
-        state->timedOut = true;
-        if (reply)
-            reply->abort();
-    });
-
-    HttpResult result;
-    {
-        JobRegistration registration(raw, [reply, state] {
-            state->stopped = true;
-            if (reply)
-                reply->abort();
-        });
-        if (!raw->isFinished()) {
-            timer.start(timeoutMs);
-            co_await qCoro(raw, &QNetworkReply::finished);
-        }
-        timer.stop();
-    }
-    if (!reply) { // the client went with its network access during the wait
-        result.error = QStringLiteral("interrupted");
-        co_return result;
-    }
-    take();
-    if (state->stopped) {
-        result.error = QStringLiteral("interrupted");
-        co_return result;
-    }
-    if (state->timedOut) {
-        result.error = QStringLiteral("timed out");
-        co_return result;
-    }
-    if (state->tooLarge) {
-        result.error = QStringLiteral("answer too large");
-        co_return result;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        result.error = reply->errorString();
-        co_return result;
-    }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) {
-        result.error = QStringLiteral("HTTP status %1").arg(status);
-        co_return result;
-    }
-    result.body = std::move(state->body);
-    result.ok = true;
-    co_return result;
-}
-
-// --------------------------------------------------------------- WebServices
 
 WebServices::WebServices(std::function<QString()> baseAddress)
     : m_baseAddress(std::move(baseAddress)),
@@ -183,7 +29,12 @@ int WebServices::uploadTimeoutMs() { return g_uploadTimeoutMs; }
 
 QString WebServices::base() const
 {
-    QString b = m_baseAddress ? m_baseAddress().trimmed() : QString();
+    return usableBase(m_baseAddress ? m_baseAddress() : QString());
+}
+
+QString WebServices::usableBase(const QString &address)
+{
+    QString b = address.trimmed();
     while (b.endsWith(QLatin1Char('/')))
         b.chop(1);
     if (b.isEmpty())

@@ -1,59 +1,11 @@
 #pragma once
+#include "common/HttpClient.h"
 #include "core/UsageStat.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QNetworkAccessManager>
-#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <functional>
-#include <memory>
 #include <qcoro/qcorotask.h>
-
-// The outcome of one request.
-struct HttpResult
-{
-    bool ok = false;   // reached the server and got a 2xx answer in time
-    QByteArray body;
-    QString error;     // why it failed, for logs and tests
-    QString text() const { return QString::fromUtf8(body); }
-};
-
-using FormFields = QList<QPair<QString, QString>>;
-
-// One HTTP client whose requests are awaited. Each request is a job of the
-// job registry while it runs (the close path aborts it), ends at its
-// time-out, and reads at most `maxBytes` of answer: a larger Content-Length
-// or more data while reading fails the request at once, so a hostile server
-// cannot fill the memory.
-class HttpClient
-{
-public:
-    enum class Profile {
-        Named,      // the fixed user agent and accept header of the main window's clients
-        QtDefault,  // the library's own defaults
-    };
-
-    explicit HttpClient(Profile profile);
-
-    QCoro::Task<HttpResult> get(QUrl url, int timeoutMs, qint64 maxBytes);
-    // A multipart form of plain fields (no file name, content type or
-    // character set of their own), in the order given; the answer is read
-    // up to `maxBytes` and dropped.
-    QCoro::Task<HttpResult> postForm(QUrl url, FormFields fields, int timeoutMs, qint64 maxBytes);
-
-    // True while any client waits for an answer.
-    static bool busy() { return s_active > 0; }
-
-private:
-    QNetworkRequest request(const QUrl &url) const;
-    QCoro::Task<HttpResult> wait(QNetworkReply *reply, int timeoutMs, qint64 maxBytes);
-
-    Profile m_profile;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
-    static int s_active;
-};
 
 // The converter's talks with the maker's web server: the version and news
 // texts, the banner, the usage upload and the addresses of its pages. Every
@@ -78,6 +30,8 @@ public:
     // The base address without trailing '/', or empty when it is not an
     // http or https address with a host.
     QString base() const;
+    // The same rule for a given address.
+    static QString usableBase(const QString &address);
     bool configured() const { return !base().isEmpty(); }
 
     // Pages; empty when there is no base address or the language code is not

@@ -1,8 +1,8 @@
 #include "downloader/TListProcessor.h"
 
+#include "common/HttpClient.h"
 #include "common/JobRegistry.h"
 #include "common/SafeFileWrite.h"
-#include "common/SignalWait.h"
 #include "downloader/DownloadNames.h"
 #include "downloader/TDefParams.h"
 
@@ -10,14 +10,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
-#include <qcoro/qcorosignal.h>
 #include <algorithm>
 #include <stdexcept>
 
@@ -50,18 +45,23 @@ std::runtime_error failure(const QString &text) { return std::runtime_error(text
 } // namespace
 
 TListProcessor::TListProcessor(QObject *parent)
-    : QObject(parent), m_nam(new QNetworkAccessManager(this))
+    : QObject(parent), m_http(std::make_unique<HttpClient>())
 {
-    // Cookies are neither sent nor kept (each request says so as well).
-    m_nam->setCookieJar(nullptr);
+    m_http->setUserAgent(QString::fromLatin1(kUserAgent));
+    m_http->setCookiesKept(false);
+    m_http->setTimeoutOnSilence(true);
+    m_http->setProgressHandler([this](qint64 received) {
+        if (received % 100 == 0)
+            LogProcEvent(QStringLiteral("Downloaded ") + QString::number(received), kLogValue);
+    });
 }
 
 TListProcessor::~TListProcessor()
 {
     // Every job first (child programs, conversion runs, requests), while the
     // records their handlers use still exist.
+    m_http.reset();
     const QObjectList jobs = children();
-    m_nam = nullptr;
     qDeleteAll(jobs);
 }
 
@@ -70,17 +70,21 @@ void TListProcessor::stopAllJobs()
     m_stopped = true;
     for (ProcessJob *job : findChildren<ProcessJob *>())
         job->stop();
-    for (QNetworkReply *reply : m_nam->findChildren<QNetworkReply *>())
-        reply->abort();
+    m_http->abortAll();
 }
 
 QString TListProcessor::outputTooLongLine(const QString &program) const
 {
-    const QString key = QStringLiteral("DownloaderOutputTooLong");
-    const QString text = LangText ? LangText(key)
-                                  : QStringLiteral("ERROR: the output of %1 passed %2 characters; the run was "
-                                                   "stopped and its answer is not used.");
-    return text.arg(program).arg(kParsedOutputCap);
+    return langLine(QStringLiteral("DownloaderOutputTooLong"),
+                    QStringLiteral("ERROR: the output of %1 passed %2 characters; the run was stopped and its "
+                                   "answer is not used."))
+        .arg(program)
+        .arg(kParsedOutputCap);
+}
+
+QString TListProcessor::langLine(const QString &key, const QString &english) const
+{
+    return LangText ? LangText(key) : english;
 }
 
 void TListProcessor::LogProcEvent(const QString &AIdent, int AValue)
@@ -146,9 +150,10 @@ QStringList TListProcessor::metadataArguments(const QString &watchPage)
     return args;
 }
 
-QString TListProcessor::missingYtDlpLine(const QString &reason)
+QString TListProcessor::missingYtDlpLine(const QString &reason) const
 {
-    return QStringLiteral("ERROR: yt-dlp cannot be started (%1): install the Debian package yt-dlp.")
+    return langLine(QStringLiteral("DownloaderNoYtDlp"),
+                    QStringLiteral("ERROR: yt-dlp cannot be started (%1): install the Debian package yt-dlp."))
         .arg(reason);
 }
 
@@ -376,85 +381,27 @@ QCoro::Task<> TListProcessor::DownloadFile(QString src, QString dst)
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw failure(QStringLiteral("Not an http or https address: ") + oneLine(src));
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
-    request.setTransferTimeout(kHttpTimeoutMs);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-
     if (m_stopped)
         co_return;
     LogProcEvent(QStringLiteral("Start download: ") + encoded, kLogValue);
-    QNetworkReply *raw = m_nam->get(request);
-    // Freed later, never from inside its own signals; an engine that goes
-    // first takes it along.
-    struct Release
-    {
-        QPointer<QNetworkReply> reply;
-        ~Release()
-        {
-            if (reply)
-                reply->deleteLater();
-        }
-    } release{raw};
-    // The coroutine wakes on this timer: at the reply's end, or at once when
-    // the answer is too large (a reply aborted from inside its own progress
-    // signal does not always report its end).
-    QTimer wake;
-    wake.setSingleShot(true);
-    bool tooLarge = false;
-    connect(raw, &QNetworkReply::finished, &wake, [&wake] { wake.start(0); });
-    // The reply is the engine's child: it goes with the engine.
-    connect(raw, &QObject::destroyed, &wake, [&wake] { wake.start(0); });
-    // An announced size over the limit ends the request before any body.
-    connect(raw, &QNetworkReply::metaDataChanged, &wake, [raw, &wake, &tooLarge] {
-        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (!tooLarge && length.isValid() && length.toLongLong() > kMaxDownloadBytes) {
-            tooLarge = true;
-            wake.start(0);
-        }
-    });
-    connect(raw, &QNetworkReply::downloadProgress, this, [this, &wake, &tooLarge](qint64 received, qint64 total) {
-        if (tooLarge)
-            return;
-        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
-            tooLarge = true;
-            wake.start(0);
-            return;
-        }
-        if (received % 100 == 0)
-            LogProcEvent(QStringLiteral("Downloaded ") + QString::number(received), kLogValue);
-    });
-    {
-        JobRegistration registration(raw, [raw] { raw->abort(); });
-        if (!raw->isFinished())
-            co_await nextEmission(&wake, &QTimer::timeout);
-    }
-    if (!self || !release.reply)
+    HttpClient *http = m_http.get();
+    const HttpResult answer = co_await http->get(url, kHttpTimeoutMs, kMaxDownloadBytes);
+    if (!self)
         co_return;
-    if (tooLarge && !raw->isFinished())
-        raw->abort();
-    raw->disconnect(this);
 
-    if (tooLarge)
+    if (answer.tooLarge)
         throw failure(QStringLiteral("The answer of %1 is larger than %2 bytes")
                           .arg(encoded)
                           .arg(kMaxDownloadBytes));
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() >= 400) {
+    if (answer.status >= 400) {
         // The server answered with an error page: logged, the file stays as it was.
         LogProcEvent(QStringLiteral("ERROR EIdHTTPProtocolException: ")
-                         + oneLine(QString::fromUtf8(raw->read(kMaxErrorBodyChars * 4))),
+                         + oneLine(QString::fromUtf8(answer.body.left(kMaxErrorBodyChars * 4))),
                      kLogValue);
-    } else if (raw->error() != QNetworkReply::NoError) {
-        throw failure(raw->errorString());
+    } else if (!answer.ok) {
+        throw failure(answer.error);
     } else {
-        const QByteArray body = raw->readAll();
-        if (body.size() > kMaxDownloadBytes)
-            throw failure(QStringLiteral("The answer of %1 is larger than %2 bytes")
-                              .arg(encoded)
-                              .arg(kMaxDownloadBytes));
-        const QString reason = writeFileSafely(dst, body);
+        const QString reason = writeFileSafely(dst, answer.body);
         if (!reason.isEmpty())
             throw failure(QStringLiteral("Cannot create file \"%1\". %2").arg(dst, reason));
     }

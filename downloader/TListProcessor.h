@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class EncoderJob;
-class QNetworkAccessManager;
+class HttpClient;
 class TDefParams;
 
 // The log sink: a text and a number (the engine always sends 10).
@@ -49,6 +49,8 @@ public:
     // The text of a lang.ini key for the lines the engine adds (the window
     // gives its host's LangText); without it the English text is used.
     std::function<QString(const QString &key)> LangText;
+    // The text of a lang.ini key through LangText, else the given English text.
+    QString langLine(const QString &key, const QString &english) const;
 
     // Ends every child program and request of the engine and starts no new
     // one: the window is closing. The running operations return soon after.
@@ -117,7 +119,7 @@ public:
     void setJobFactory(JobFactory factory) { m_jobFactory = std::move(factory); }
 
     // The line logged when yt-dlp cannot be started.
-    static QString missingYtDlpLine(const QString &reason);
+    QString missingYtDlpLine(const QString &reason) const;
     // The line logged when a run's output passed what is parsed.
     QString outputTooLongLine(const QString &program) const;
 
@@ -133,6 +135,6 @@ private:
     std::vector<std::unique_ptr<TListRecord>> AVCollector;
     TDefParams *FDefParams = nullptr;
     JobFactory m_jobFactory;
-    QNetworkAccessManager *m_nam = nullptr;
+    std::unique_ptr<HttpClient> m_http; // thumbnails
     bool m_stopped = false;
 };

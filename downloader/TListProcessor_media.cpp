@@ -34,13 +34,13 @@ QString lastNonEmptyLine(const QString &block)
     return QString();
 }
 
-QString exitText(const ProcessOutcome &end)
+QString exitText(const TListProcessor &engine, const ProcessOutcome &end)
 {
     if (!end.started)
         return end.errorString;
     if (end.crashed)
-        return QStringLiteral("ended by a signal");
-    return QStringLiteral("exit code %1").arg(end.exitCode);
+        return engine.langLine(QStringLiteral("DownloaderEndedBySignal"), QStringLiteral("ended by a signal"));
+    return engine.langLine(QStringLiteral("DownloaderExitCode"), QStringLiteral("exit code %1")).arg(end.exitCode);
 }
 
 // Marks the record busy for one download or conversion. The record is the
@@ -69,7 +69,9 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
         co_return ListRecord;
     // Two runs of one record would write one file.
     if (ListRecord->MediaBusy) {
-        LogProcEvent(QStringLiteral("Download already in progress: ") + ListRecord->DownloadedLocalFileName,
+        LogProcEvent(langLine(QStringLiteral("DownloaderDownloadBusy"),
+                              QStringLiteral("Download already in progress: %1"))
+                         .arg(ListRecord->DownloadedLocalFileName),
                      kLogValue);
         co_return ListRecord;
     }
@@ -117,11 +119,16 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
             ListRecord->DownloadOk = true;
             setStatus(ListRecord, QStringLiteral("Download complett"));
         } else {
-            LogProcEvent(QStringLiteral("ERROR Download failed: ") + name + QStringLiteral(" (yt-dlp ")
-                             + exitText(end) + (QFileInfo(path).isFile() ? QString() : QStringLiteral(", no file"))
-                             + u')',
+            const QString noFile = QFileInfo(path).isFile()
+                                       ? QString()
+                                       : QStringLiteral(", ")
+                                             + langLine(QStringLiteral("DownloaderNoFile"), QStringLiteral("no file"));
+            LogProcEvent(langLine(QStringLiteral("DownloaderDownloadFailedLine"),
+                                  QStringLiteral("ERROR Download failed: %1 (yt-dlp %2%3)"))
+                             .arg(name, exitText(*this, end), noFile),
                          kLogValue);
-            setStatus(ListRecord, QStringLiteral("Download failed"));
+            setStatus(ListRecord, langLine(QStringLiteral("DownloaderStatusDownloadFailed"),
+                                          QStringLiteral("Download failed")));
         }
     } catch (const std::exception &e) {
         LogProcEvent(QStringLiteral("ERROR in SetOneMediaItem: ") + QString::fromUtf8(e.what()), kLogValue);
@@ -142,7 +149,10 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
         co_return false;
     const QString name = ListRecord->DownloadedLocalFileName;
     if (ListRecord->MediaBusy) {
-        LogProcEvent(QStringLiteral("Conversion already in progress: ") + name, kLogValue);
+        LogProcEvent(langLine(QStringLiteral("DownloaderConversionBusy"),
+                              QStringLiteral("Conversion already in progress: %1"))
+                         .arg(name),
+                     kLogValue);
         co_return false;
     }
     // What this conversion hands on is decided anew.
@@ -193,10 +203,17 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
         if (type->DeleteLocalFileIfConverted)
             ListRecord->DownloadReplaced = QFile::remove(download);
     } else {
-        LogProcEvent(QStringLiteral("ERROR Conversion failed: ") + output + QStringLiteral(": ") + run.failure
-                         + (run.started ? QString() : QStringLiteral(" (install the Debian package ffmpeg)")),
+        const QString install = run.started ? QString()
+                                            : QStringLiteral(" (")
+                                                  + langLine(QStringLiteral("DownloaderInstallFfmpeg"),
+                                                             QStringLiteral("install the Debian package ffmpeg"))
+                                                  + u')';
+        LogProcEvent(langLine(QStringLiteral("DownloaderConversionFailedLine"),
+                              QStringLiteral("ERROR Conversion failed: %1: %2%3"))
+                         .arg(output, run.failure, install),
                      kLogValue);
-        setStatus(ListRecord, QStringLiteral("Conversion failed"));
+        setStatus(ListRecord, langLine(QStringLiteral("DownloaderStatusConversionFailed"),
+                                          QStringLiteral("Conversion failed")));
     }
     co_return false;
 }

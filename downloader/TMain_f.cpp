@@ -339,7 +339,8 @@ void TMain_f::setUpEngine(const QString &folder)
     if (!m_engine) {
         m_engine = std::make_unique<TListProcessor>();
         m_engine->LocLogEvent = [this](const QString &text, int value) { LogProcEvent(text, value); };
-        m_engine->LangText = [this](const QString &key) { return langText(key); };
+        if (m_host) // without a host the engine keeps its English texts
+            m_engine->LangText = [this](const QString &key) { return langText(key); };
         m_engine->SetDefParams(m_params.get());
     }
 }
@@ -376,6 +377,11 @@ void TMain_f::reportSettingsProblem(int kind, const QString &path, const QString
 }
 
 QString TMain_f::langText(const QString &key) const { return m_host ? m_host->LangText(key) : key; }
+
+QString TMain_f::langText(const QString &key, const QString &english) const
+{
+    return m_host ? m_host->LangText(key) : english;
+}
 
 void TMain_f::reportFailure(const char *where, const std::exception &e)
 {
@@ -600,7 +606,10 @@ void TMain_f::Button1Click()
         return;
     }
     if (!QDir::isAbsolutePath(folder)) {
-        LogProcEvent(QStringLiteral("The output folder must be an absolute path: ") + folder, kLogNotice);
+        LogProcEvent(langText(QStringLiteral("DownloaderFolderNotAbsolute"),
+                              QStringLiteral("The output folder must be an absolute path: %1"))
+                         .arg(folder),
+                     kLogNotice);
         return;
     }
     if (!m_params)
@@ -637,7 +646,7 @@ QCoro::Task<> TMain_f::restartDlna(bool announce)
     if (!m_params)
         co_return;
     if (!dlnaInstalled()) {
-        LogProcEvent(DlnaServer::notInstalledMessage(), kLogDlna);
+        LogProcEvent(langText(DlnaServer::kNotInstalledKey, DlnaServer::notInstalledMessage()), kLogDlna);
         co_return;
     }
     // Everything the start needs is taken now: a close may free the settings.
@@ -654,7 +663,9 @@ QCoro::Task<> TMain_f::restartDlna(bool announce)
         options.port = port;
         const DlnaServer::StartResult result = co_await DlnaServer::start(options);
         if (!result.started)
-            failure = result.message.isEmpty() ? QStringLiteral("DLNA server not started.") : result.message;
+            failure = result.messageKey.isEmpty()
+                          ? langText(QStringLiteral("DlnaNotStartedPlain"), QStringLiteral("DLNA server not started."))
+                          : result.messageIn(langText(result.messageKey, result.message));
     }
     if (!self)
         co_return;
@@ -683,7 +694,7 @@ QCoro::Task<> TMain_f::stopDlna()
 QCoro::Task<> TMain_f::bnResceanClick()
 {
     if (!dlnaInstalled()) {
-        dialogs().message(this, DlnaServer::notInstalledMessage());
+        dialogs().message(this, langText(DlnaServer::kNotInstalledKey, DlnaServer::notInstalledMessage()));
         co_return;
     }
     co_await restartDlna(true);
@@ -714,12 +725,14 @@ QCoro::Task<> TMain_f::Button3Click()
     if (!self)
         co_return;
     if (!end.started) {
-        LogProcEvent(TListProcessor::missingYtDlpLine(end.errorString), kLogNotice);
+        LogProcEvent(m_engine->missingYtDlpLine(end.errorString), kLogNotice);
         co_return;
     }
     const QString version = TListProcessor::oneLine(runner.lines().value(0), kMaxVersionChars);
-    LogProcEvent(QStringLiteral("yt-dlp ") + version
-                     + QStringLiteral(" comes from the system's packages; update it with the package manager (apt)"),
+    LogProcEvent(langText(QStringLiteral("DownloaderYtDlpFromPackages"),
+                          QStringLiteral("yt-dlp %1 comes from the system's packages; update it with the package "
+                                         "manager (apt)"))
+                     .arg(version),
                  kLogNotice);
 }
 
@@ -727,8 +740,8 @@ QCoro::Task<> TMain_f::Button3Click()
 
 QString TMain_f::versionAddress() const
 {
-    WebServices web([this] { return m_host ? m_host->ReadSetting(QStringLiteral("WebServiceBase")) : QString(); });
-    const QString base = web.base();
+    const QString base = WebServices::usableBase(
+        m_host ? m_host->ReadSetting(QStringLiteral("WebServiceBase")) : QString());
     return base.isEmpty() ? QString() : base + kVersionPath;
 }
 

@@ -159,6 +159,7 @@ private:
     void saveSetting(const QString &key, const QString &value);
     void reportSettingsProblem(int kind, const QString &path, const QString &reason);
     QString langText(const QString &key) const;
+    QString langText(const QString &key, const QString &english) const; // English without a host
     void appendLog(const QString &text);
     void setPanel(int index, const QString &text);
     QCoro::Task<> restartDlna(bool announce);

@@ -3,7 +3,10 @@
 #include "common/DialogService.h"
 #include "common/JobRegistry.h"
 #include "common/MemoChunk.h"
+#include "common/OutputFiles.h"
+#include "common/OutputTail.h"
 #include "common/ProcessJob.h"
+#include "core/EncoderJob.h"
 #include "core/MainHost.h"
 #include "editor/EditorRules.h"
 #include "platform/ToolLookup.h"
@@ -16,14 +19,9 @@ namespace {
 
 int g_toolProgressStep = 0; // one for the whole program, never reset
 
-QStringList probeArguments(const QString &source)
-{
-    QStringList a;
-    a << QStringLiteral("-v") << QStringLiteral("error") << QStringLiteral("-select_streams")
-      << QStringLiteral("a") << QStringLiteral("-show_entries") << QStringLiteral("stream=index")
-      << QStringLiteral("-of") << QStringLiteral("csv=p=0") << QStringLiteral("-i") << source;
-    return a;
-}
+// ffprobe's answers are read in larger pieces than the tools' output: only
+// their end counts.
+constexpr int kProbeReadSize = 64 * 1024;
 
 void removeFiles(const QStringList &files)
 {
@@ -36,7 +34,7 @@ void removeFiles(const QStringList &files)
 EditorJobs::EditorJobs(MainHost &host, QObject *parent) : QObject(parent), m_host(host)
 {
     jobFactory = [](QObject *owner) { return new ProcessJob(999, owner); };
-    probeFactory = jobFactory;
+    probeFactory = [](QObject *owner) { return new ProcessJob(kProbeReadSize, owner); };
 }
 
 EditorJobs::~EditorJobs() = default;
@@ -62,8 +60,10 @@ void EditorJobs::interrupt()
     if (!m_busy)
         return;
     m_interrupted = true;
-    if (m_current)
-        m_current->stop();
+    if (m_encoder)
+        m_encoder->stop();
+    if (m_probe)
+        m_probe->stop();
 }
 
 void EditorJobs::showChunk(const QString &chunk)
@@ -75,62 +75,81 @@ void EditorJobs::showChunk(const QString &chunk)
     emit progressChanged(g_toolProgressStep);
 }
 
-void EditorJobs::reportFailure(const QString &program, const ProcessOutcome &outcome)
+// The tool's last words stand above the failure line, so the reason shows.
+void EditorJobs::reportFailure(const EncoderRun &run)
 {
-    const QString name = program.isEmpty() ? QStringLiteral("the tool") : QFileInfo(program).fileName();
-    if (!outcome.started)
-        addMemoLine(name + QStringLiteral(" could not be started")
-                    + (outcome.errorString.isEmpty() ? QString() : QStringLiteral(": ") + outcome.errorString));
-    else if (outcome.crashed)
-        addMemoLine(name + QStringLiteral(" was stopped"));
-    else
-        addMemoLine(name + QStringLiteral(" failed (exit code ") + QString::number(outcome.exitCode)
-                    + QLatin1Char(')'));
+    const QString tail = run.tail.trimmed();
+    if (!tail.isEmpty())
+        addMemoLine(tail);
+    addMemoLine(run.failure);
 }
 
-QCoro::Task<ProcessOutcome> EditorJobs::runTool(QString program, QStringList args)
+QCoro::Task<EncoderRun> EditorJobs::runStaged(QString program, QString toolName, QStringList args,
+                                              QString output, QString workingDirectory)
 {
-    if (program.isEmpty()) {
-        ProcessOutcome missing;
-        missing.errorString = QStringLiteral("program not found");
-        co_return missing;
-    }
     QPointer<EditorJobs> self(this);
-    QPointer<ProcessJob> job = jobFactory(this);
-    job->setChunkHandler([this](const QString &c) { showChunk(c); });
-    m_current = job;
-    const ProcessOutcome outcome = co_await job->run(program, args);
+    const JobFactory make = jobFactory;
+    const EncoderJob::Factory factory = [make, workingDirectory](QObject *owner) {
+        ProcessJob *job = make(owner);
+        if (!workingDirectory.isEmpty())
+            job->setWorkingDirectory(workingDirectory);
+        return job;
+    };
+    QPointer<EncoderJob> encoder = new EncoderJob(factory, this);
+    encoder->setToolName(toolName);
+    const ProcessJob::ChunkHandler onChunk = [this](const QString &c) { showChunk(c); };
+    encoder->setChunkHandler(onChunk);
+    m_encoder = encoder;
+    const EncoderRun run = co_await encoder->run(program, args, output, temporaryOutputPath(output));
     if (!self)
-        co_return outcome;
-    m_current = nullptr;
-    if (job)
-        job->deleteLater();
-    co_return outcome;
+        co_return run;
+    m_encoder = nullptr;
+    if (encoder)
+        encoder->deleteLater();
+    co_return run;
 }
 
-QCoro::Task<bool> EditorJobs::sourceIsSilent(QString source)
+QCoro::Task<EditorJobs::ProbeAnswer> EditorJobs::probe(QString file)
 {
-    if (m_silentSources.contains(source))
-        co_return m_silentSources.value(source);
+    ProbeAnswer answer;
     const QString ffprobe = findTool(QStringLiteral("ffprobe"));
     if (ffprobe.isEmpty())
-        co_return false;
+        co_return answer; // not known: the render goes on without the checks
     QPointer<EditorJobs> self(this);
     QPointer<ProcessJob> job = probeFactory(this);
-    QString output;
-    job->setChunkHandler([&output](const QString &c) { output += c; });
-    m_current = job;
-    const ProcessOutcome outcome = co_await job->run(ffprobe, probeArguments(source));
+    CappedText text;
+    const ProcessJob::ChunkHandler collect = [&text, job](const QString &c) {
+        text.append(c);
+        if (text.overflowed() && job)
+            job->stop(); // nothing more of it is read
+    };
+    job->setChunkHandler(collect);
+    m_probe = job;
+    const ProcessOutcome outcome = co_await job->run(ffprobe, EditorRender::probeArguments(file));
     if (!self)
-        co_return false;
-    m_current = nullptr;
+        co_return answer;
+    m_probe = nullptr;
     if (job)
         job->deleteLater();
-    // Only a source that ffprobe read and found without sound counts as
-    // silent; anything unreadable is cut as it is and fails in the cut.
-    const bool silent = outcome.succeeded() && output.trimmed().isEmpty();
-    m_silentSources.insert(source, silent);
-    co_return silent;
+    if (text.overflowed()) {
+        answer.tooLong = true;
+        addMemoLine(m_host.LangText(QStringLiteral("EditorProbeTooLong"))
+                        .arg(QFileInfo(file).fileName(), QString::number(kParsedOutputCap / (1024 * 1024))));
+    } else if (outcome.succeeded()) {
+        answer.streams = EditorRender::parseProbe(text.text());
+    }
+    co_return answer;
+}
+
+QCoro::Task<EditorJobs::ProbeAnswer> EditorJobs::probeSource(QString source)
+{
+    if (m_sources.contains(source))
+        co_return m_sources.value(source);
+    QPointer<EditorJobs> self(this);
+    const ProbeAnswer answer = co_await probe(source);
+    if (self && !m_interrupted)
+        m_sources.insert(source, answer);
+    co_return answer;
 }
 
 QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
@@ -151,6 +170,14 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
             prefix = EditorRender::kDefaultPrefix;
         if (!self)
             co_return false;
+        if (!EditorRender::prefixAllowed(prefix)) {
+            // Asked again at the next render; nothing is counted. The text is
+            // the DVD rip window's refusal of the same prefix.
+            dialogs().message(dialogParent, m_host.LangText(QStringLiteral("RipPrefixSlash")));
+            if (self)
+                setBusy(false);
+            co_return false;
+        }
         OutputPrefix = prefix;
     }
     ++RenderCount;
@@ -159,7 +186,7 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
 
     JobRegistration registration(this, [this] { interrupt(); });
     m_interrupted = false;
-    m_silentSources.clear();
+    m_sources.clear();
     QDir().mkpath(EditorRules::workFolder(m_host.programDir()));
 
     bool allMade = true;
@@ -186,7 +213,7 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
         }
     }
     if (m_interrupted) {
-        addMemoLine(QStringLiteral("Rendering interrupted"));
+        addMemoLine(m_host.LangText(QStringLiteral("EditorRenderInterrupted")));
         allMade = false;
     }
     emit progressChanged(0);
@@ -200,35 +227,42 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
 {
     QPointer<EditorJobs> self(this);
     const QString ffmpeg = findTool(QStringLiteral("ffmpeg"));
+    const QString ffmpegName = QStringLiteral("ffmpeg");
     const QString work = EditorRules::workFolder(m_host.programDir());
-    float total = 0.0f; // single precision, as the lengths are added up
+    float total = 0.0f;    // single precision, as the lengths are added up
+    double expected = 0.0; // what the work clips can hold together
     QStringList workFiles;
     bool cutsMade = true;
 
     for (int i = 0; i < clips.size() && !m_interrupted; ++i) {
         const TEditedElement &clip = clips.at(i);
         if (clip.DurationTenths <= 0) {
-            addMemoLine(QStringLiteral("Clip ") + QString::number(i + 1) + QStringLiteral(" (")
-                        + clip.ClipId + QStringLiteral(") left out: its length is not above 0"));
+            addMemoLine(m_host.LangText(QStringLiteral("EditorClipLeftOut")).arg(i + 1).arg(clip.ClipId));
             continue;
         }
         total = total + EditorRender::seconds(clip.DurationTenths);
-        const bool silent = co_await sourceIsSilent(clip.SourceFile);
+        const ProbeAnswer source = co_await probeSource(clip.SourceFile);
         if (!self)
             co_return PassEnd::Gone;
         if (m_interrupted)
             break;
+        if (source.tooLong) {
+            cutsMade = false;
+            continue;
+        }
+        expected += EditorRender::expectedClipSeconds(clip, source.streams);
         const QString workFile = EditorRender::workClip(work, i + 1, pass);
         setStatusLine(clip.ClipId);
         workFiles << workFile;
-        const ProcessOutcome cut =
-            co_await runTool(ffmpeg, EditorRender::cutArguments(pass, clip, setup, silent, workFile));
+        const QStringList args = EditorRender::cutArguments(
+            pass, clip, setup, EditorRender::cutInputFor(source.streams), temporaryOutputPath(workFile));
+        const EncoderRun cut = co_await runStaged(ffmpeg, ffmpegName, args, workFile, QString());
         if (!self)
             co_return PassEnd::Gone;
         if (m_interrupted)
             break;
-        if (!cut.succeeded()) {
-            reportFailure(ffmpeg, cut);
+        if (!cut.succeeded) {
+            reportFailure(cut);
             cutsMade = false;
         }
     }
@@ -238,34 +272,53 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
     }
 
     // A join over a missing or broken work clip would hand over a render
-    // without that clip as if it were whole.
-    bool joined = false;
-    const QString output = EditorRender::outputPath(setup, prefix, pass);
+    // without that clip as if it were whole. The output takes a free name:
+    // an earlier file of the same name stays.
+    bool made = false;
+    const QString output = unusedFileName(EditorRender::outputPath(setup, prefix, pass));
     if (workFiles.isEmpty()) {
-        addMemoLine(QStringLiteral("No clip to join"));
+        addMemoLine(m_host.LangText(QStringLiteral("EditorNoClipToJoin")));
     } else if (!cutsMade) {
-        addMemoLine(QStringLiteral("A clip could not be cut: the clips were not joined"));
+        addMemoLine(m_host.LangText(QStringLiteral("EditorClipNotCut")));
     } else {
         if (pass == RenderPass::DivX)
             setStatusLine(EditorRender::concatInput(workFiles).mid(7)); // the join list
-        const ProcessOutcome join = co_await runTool(
-            ffmpeg, EditorRender::joinArguments(pass, total, SoundTrackPath, workFiles, setup, output));
+        const QStringList args = EditorRender::joinArguments(pass, total, SoundTrackPath, workFiles,
+                                                             setup, temporaryOutputPath(output));
+        const EncoderRun join = co_await runStaged(ffmpeg, ffmpegName, args, output, work);
         if (!self)
             co_return PassEnd::Gone;
         if (m_interrupted) {
-            // A stopped join leaves a half-written file: none stays in the
-            // output folder as if it were a render.
+            removeFiles(workFiles);
+            co_return PassEnd::Interrupted;
+        }
+        made = join.succeeded;
+        if (!made)
+            reportFailure(join);
+    }
+    if (made) {
+        // A join that stopped at a clip still exits 0: its length tells.
+        const ProbeAnswer result = co_await probe(output);
+        if (!self)
+            co_return PassEnd::Gone;
+        if (m_interrupted) { // not checked: no render
             removeFiles(workFiles << output);
             co_return PassEnd::Interrupted;
         }
-        joined = join.succeeded();
-        if (!joined)
-            reportFailure(ffmpeg, join);
+        const double length = result.streams.seconds;
+        if (result.tooLong || (length >= 0 && EditorRender::joinCutShort(length, expected))) {
+            if (!result.tooLong)
+                addMemoLine(m_host.LangText(QStringLiteral("EditorJoinCutShort"))
+                                .arg(EditorRender::number(float(length)), EditorRender::number(float(expected))));
+            QFile::remove(output); // made by this render under a free name
+            made = false;
+        } else {
+            addMemoLine(m_host.LangText(QStringLiteral("EditorRenderedFile")).arg(output));
+        }
     }
     setStatusLine(kEndRendering);
     addMemoLine(kEndRendering);
     removeFiles(workFiles);
-    const bool made = joined && QFileInfo(output).isFile();
     if (made && setup.sendToList)
         m_host.AddFileToList(output);
     emit progressChanged(0);
@@ -295,32 +348,34 @@ QCoro::Task<> EditorJobs::addImages(QStringList pictures)
             continue;
         addMemoLine(kCreateImage);
         QFile::remove(picture); // no earlier picture stands in for a failed one
-        const ProcessOutcome made =
-            co_await runTool(convert, EditorRender::convertArguments(path, picture));
+        const EncoderRun made = co_await runStaged(convert, QStringLiteral("convert"),
+                                                   EditorRender::convertArguments(path, temporaryOutputPath(picture)),
+                                                   picture, QString());
         if (!self)
             co_return;
-        if (m_interrupted) {
-            QFile::remove(picture);
+        if (m_interrupted)
             break;
-        }
-        if (!made.succeeded())
-            reportFailure(convert, made);
+        if (!made.succeeded)
+            reportFailure(made);
         addMemoLine(kImageCreated);
         addMemoLine(kCreateBlank);
-        const QString video = EditorRender::pictureVideo(work, path);
-        const ProcessOutcome sound =
-            co_await runTool(ffmpeg, EditorRender::blankTrackArguments(blank, picture, video));
-        if (!self)
-            co_return;
-        if (m_interrupted) {
-            QFile::remove(picture);
-            QFile::remove(video); // half made
-            break;
+        // A free name: clips cut from an earlier picture video keep their source.
+        const QString video = unusedFileName(EditorRender::pictureVideo(work, path));
+        if (made.succeeded) {
+            const EncoderRun sound = co_await runStaged(
+                ffmpeg, QStringLiteral("ffmpeg"),
+                EditorRender::blankTrackArguments(blank, picture, temporaryOutputPath(video)), video, QString());
+            if (!self)
+                co_return;
+            if (m_interrupted) {
+                QFile::remove(picture);
+                break;
+            }
+            if (sound.succeeded)
+                emit sourceVideoMade(video);
+            else
+                reportFailure(sound);
         }
-        if (!sound.succeeded())
-            reportFailure(ffmpeg, sound);
-        if (made.succeeded() && sound.succeeded() && QFileInfo(video).size() > 0)
-            emit sourceVideoMade(video);
         addMemoLine(kBlankCreated);
         QFile::remove(picture);
     }

@@ -12,17 +12,20 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class EncoderJob;
 class MainHost;
 class ProcessJob;
-struct ProcessOutcome;
+struct EncoderRun;
 
 // The editor's long jobs: the render of the timeline and the making of
-// picture videos. One job runs at a time; each tool run is a ProcessJob
-// whose output is reported chunk by chunk (the memo shows the latest chunk
-// with the status line under it) while a program-wide step moves the
-// progress bar. An interrupt, or the program's exit, ends the whole job:
-// the running tool is stopped, nothing more runs, the work clips are
-// deleted and nothing is handed over.
+// picture videos. One job runs at a time; each tool run that makes a file
+// is a staged output run (EncoderJob: the tool writes a hidden name, the
+// file counts only when the run succeeded and is then put in place) whose
+// output is reported chunk by chunk (the memo shows the latest chunk with
+// the status line under it) while a program-wide step moves the progress
+// bar. An interrupt, or the program's exit, ends the whole job: the running
+// tool is stopped, nothing more runs, the work clips are deleted and
+// nothing is handed over. A render never replaces an earlier file.
 class EditorJobs : public QObject
 {
     Q_OBJECT
@@ -32,8 +35,8 @@ public:
     explicit EditorJobs(MainHost &host, QObject *parent = nullptr);
     ~EditorJobs() override;
 
-    // Makes the tool runs (ffmpeg, convert) and the source probes (ffprobe);
-    // tests install fakes.
+    // Makes the children of the tool runs (ffmpeg, convert) and of the
+    // probes (ffprobe); tests install fakes.
     JobFactory jobFactory;
     JobFactory probeFactory;
     // Parent of the boxes a render shows.
@@ -96,17 +99,28 @@ private:
     enum class PassEnd { Done, Failed, Interrupted, Gone };
     QCoro::Task<PassEnd> runPass(RenderPass pass, QList<TEditedElement> clips, RenderSetup setup,
                                  QString prefix);
-    QCoro::Task<ProcessOutcome> runTool(QString program, QStringList args);
-    QCoro::Task<bool> sourceIsSilent(QString source);
+    // One staged run of `program` whose arguments name temporaryOutputPath(output).
+    QCoro::Task<EncoderRun> runStaged(QString program, QString toolName, QStringList args,
+                                      QString output, QString workingDirectory);
+    // ffprobe's answer about a file; `tooLong` (with a memo line) when the
+    // answer passed the cap and was not read.
+    struct ProbeAnswer
+    {
+        EditorRender::SourceStreams streams;
+        bool tooLong = false;
+    };
+    QCoro::Task<ProbeAnswer> probe(QString file);
+    QCoro::Task<ProbeAnswer> probeSource(QString source); // once per source and render
     void showChunk(const QString &chunk);
     void setStatusLine(const QString &line);
     void addMemoLine(const QString &line) { emit memoLineAdded(line); }
-    void reportFailure(const QString &program, const ProcessOutcome &outcome);
+    void reportFailure(const EncoderRun &run);
     void setBusy(bool busy);
 
     MainHost &m_host;
     bool m_busy = false;
     bool m_interrupted = false;
-    QPointer<ProcessJob> m_current;
-    QHash<QString, bool> m_silentSources; // per render
+    QPointer<EncoderJob> m_encoder; // the running tool run
+    QPointer<ProcessJob> m_probe;   // the running probe
+    QHash<QString, ProbeAnswer> m_sources; // per render
 };

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 
 namespace EditorRender {
@@ -76,8 +79,71 @@ QString workClip(const QString &workFolder, int position, RenderPass pass)
     return workFolder + QStringLiteral("clip_") + QString::number(position) + extension(pass);
 }
 
+QStringList probeArguments(const QString &file)
+{
+    QStringList a;
+    a << QStringLiteral("-v") << QStringLiteral("error") << QStringLiteral("-print_format")
+      << QStringLiteral("json") << QStringLiteral("-show_entries")
+      << QStringLiteral("format=duration:stream=codec_type:stream_disposition=attached_pic")
+      << QStringLiteral("-i") << file;
+    return a;
+}
+
+SourceStreams parseProbe(const QString &json)
+{
+    SourceStreams s;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject())
+        return s;
+    s.known = true;
+    const QJsonObject root = doc.object();
+    for (const QJsonValue &v : root.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject stream = v.toObject();
+        const QString type = stream.value(QStringLiteral("codec_type")).toString();
+        const bool cover = stream.value(QStringLiteral("disposition"))
+                               .toObject()
+                               .value(QStringLiteral("attached_pic"))
+                               .toInt()
+                           == 1;
+        if (type == QLatin1String("video") && !cover)
+            s.video = true;
+        else if (type == QLatin1String("audio"))
+            s.audio = true;
+    }
+    bool ok = false;
+    const double length =
+        root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(&ok);
+    if (ok && length >= 0)
+        s.seconds = length;
+    return s;
+}
+
+CutInput cutInputFor(const SourceStreams &source)
+{
+    if (!source.known)
+        return CutInput::AsIs; // unreadable: cut as it is, the cut says why it fails
+    if (source.video && !source.audio)
+        return CutInput::AddSilence;
+    if (source.audio && !source.video)
+        return CutInput::AddBlackPicture;
+    return CutInput::AsIs;
+}
+
+double expectedClipSeconds(const TEditedElement &clip, const SourceStreams &source)
+{
+    const double length = double(seconds(clip.DurationTenths));
+    if (source.seconds < 0)
+        return length;
+    return std::clamp(source.seconds - double(seconds(clip.StartTenths)), 0.0, length);
+}
+
+bool joinCutShort(double madeSeconds, double expectedSeconds)
+{
+    return madeSeconds < expectedSeconds - 1.0;
+}
+
 QStringList cutArguments(RenderPass pass, const TEditedElement &clip, const RenderSetup &setup,
-                         bool silentSource, const QString &workFile)
+                         CutInput input, const QString &workFile)
 {
     const bool divx = pass == RenderPass::DivX;
     const QString rate = doubledRate(setup);
@@ -85,11 +151,16 @@ QStringList cutArguments(RenderPass pass, const TEditedElement &clip, const Rend
     a << QStringLiteral("-ss") << number(seconds(clip.StartTenths)) << QStringLiteral("-t")
       << number(seconds(clip.DurationTenths)) << QStringLiteral("-y") << QStringLiteral("-i")
       << clip.SourceFile;
-    if (silentSource) // without a track of its own the DivX join would go silent from here on
+    if (input == CutInput::AddSilence)
         a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
           << QStringLiteral("anullsrc=r=44100:cl=stereo") << QStringLiteral("-map")
           << QStringLiteral("0:v:0") << QStringLiteral("-map") << QStringLiteral("1:a:0")
           << QStringLiteral("-shortest");
+    else if (input == CutInput::AddBlackPicture)
+        a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+          << QStringLiteral("color=c=black:s=") + setup.frameSize + QStringLiteral(":r=") + setup.fps
+          << QStringLiteral("-map") << QStringLiteral("1:v:0") << QStringLiteral("-map")
+          << QStringLiteral("0:a:0") << QStringLiteral("-shortest");
     const QString filter = clipFilter(clip);
     if (!filter.isEmpty())
         a << QStringLiteral("-filter:v") << filter;
@@ -110,7 +181,7 @@ QString concatInput(const QStringList &workFiles)
 {
     QString list = QStringLiteral("concat:");
     for (const QString &w : workFiles)
-        list += w + QLatin1Char('|');
+        list += QFileInfo(w).fileName() + QLatin1Char('|');
     return list;
 }
 
@@ -145,6 +216,8 @@ QString outputPath(const RenderSetup &setup, const QString &prefix, RenderPass p
 {
     return setup.outputFolder + QLatin1Char('/') + prefix + extension(pass);
 }
+
+bool prefixAllowed(const QString &prefix) { return !prefix.contains(QLatin1Char('/')); }
 
 QString pictureWorkFile(const QString &workFolder)
 {

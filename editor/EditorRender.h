@@ -55,22 +55,49 @@ QString clipFilter(const TEditedElement &clip);
 // The work clip of the timeline's `position`-th clip (counted from 1).
 QString workClip(const QString &workFolder, int position, RenderPass pass);
 
-// Arguments of one clip's cut. `silentSource`: the source has no sound, so
-// the cut takes a silent stereo track from the lavfi generator instead.
+// What ffprobe tells of a source (or a made file): its streams and length.
+struct SourceStreams
+{
+    bool known = false;   // ffprobe read the file
+    bool video = false;   // a moving picture (a cover picture of an MP3 is none)
+    bool audio = false;
+    double seconds = -1;  // the length, -1 when not known
+};
+// ffprobe's arguments for `file`, and what its JSON answer says.
+QStringList probeArguments(const QString &file);
+SourceStreams parseProbe(const QString &json);
+
+// Every work clip has one video and one audio stream, so the join never
+// stops at a clip that lacks one: a source without sound gets a silent
+// track, one without a picture a black picture of the setup's size and rate.
+enum class CutInput { AsIs, AddSilence, AddBlackPicture };
+CutInput cutInputFor(const SourceStreams &source);
+
+// How long the clip's work clip can be: its length, less what lies past
+// the end of a source of known length.
+double expectedClipSeconds(const TEditedElement &clip, const SourceStreams &source);
+// A join that made more than a second less than its clips lost a part.
+bool joinCutShort(double madeSeconds, double expectedSeconds);
+
+// Arguments of one clip's cut into `workFile`.
 QStringList cutArguments(RenderPass pass, const TEditedElement &clip, const RenderSetup &setup,
-                         bool silentSource, const QString &workFile);
+                         CutInput input, const QString &workFile);
 
 // Arguments of the join of `workFiles` (in timeline order) into `output`,
-// with `soundTrack` under the whole when its trimmed text is not empty.
+// with `soundTrack` under the whole when its trimmed text is not empty. The
+// join runs in the work clips' folder and names them without their folder,
+// so nothing in the program folder's path can split the "concat:" list.
 QStringList joinArguments(RenderPass pass, float totalSeconds, const QString &soundTrack,
                           const QStringList &workFiles, const RenderSetup &setup,
                           const QString &output);
 
-// The join's input of the work clips: "concat:" + each path and "|".
+// The join's input of the work clips: "concat:" + each file name and "|".
 QString concatInput(const QStringList &workFiles);
 
 // The output file: the output folder, "/", the prefix and the extension.
 QString outputPath(const RenderSetup &setup, const QString &prefix, RenderPass pass);
+// A prefix with "/" would write outside the output folder.
+bool prefixAllowed(const QString &prefix);
 
 // ---- picture videos ----
 // The work file convert writes (a fixed name: convert reads "%d" in

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -89,23 +90,28 @@ void TFormVideoEditorF::buildWindow()
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(774, 519);
 
+    // Tool bars along the top; sources (left) and preview (right) over the
+    // timeline; the render's controls along the bottom (setupRender).
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+    ToolRow = new QHBoxLayout;
+    ToolRow->setSpacing(0);
+    outer->addLayout(ToolRow);
+    ToolBar1 = named<QToolBar>("ToolBar1", this);
+    ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("Add Video file"));
+    ToolButton18 = toolButton(ToolBar1, "ToolButton18", QStringLiteral("Clear all"));
+    ToolButton17 = toolButton(ToolBar1, "ToolButton17", QStringLiteral("Editor setup"));
+    ToolRow->addWidget(ToolBar1);
+
     auto *halves = named<QSplitter>("Splitter1", Qt::Vertical, this);
     halves->setChildrenCollapsible(false);
-    outer->addWidget(halves);
+    outer->addWidget(halves, 1);
 
     // ---- upper half: sources (left), preview (right) ----
     auto *upper = named<QWidget>("PanelUpper", halves);
     auto *upperRow = new QHBoxLayout(upper);
     upperRow->setContentsMargins(0, 0, 0, 0);
-
-    auto *left = new QVBoxLayout;
-    ToolBar1 = named<QToolBar>("ToolBar1", upper);
-    ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("Add Video file"));
-    ToolButton18 = toolButton(ToolBar1, "ToolButton18", QStringLiteral("Clear all"));
-    ToolButton17 = toolButton(ToolBar1, "ToolButton17", QStringLiteral("Editor setup"));
-    left->addWidget(ToolBar1);
 
     ListView2 = named<QTreeWidget>("ListView2", upper);
     ListView2->setColumnCount(4);
@@ -115,24 +121,22 @@ void TFormVideoEditorF::buildWindow()
     ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView2->setAllColumnsShowFocus(true);
-    ListView2->header()->setMinimumSectionSize(0);
+    // Every column within the list's width: the path takes what is left.
+    QHeaderView *header = ListView2->header();
+    header->setMinimumSectionSize(0);
+    header->setStretchLastSection(false);
     ListView2->setColumnWidth(0, 0);
-    ListView2->setColumnWidth(1, 140);
-    ListView2->setColumnWidth(2, 160);
+    ListView2->setColumnWidth(1, 120);
     ListView2->setColumnWidth(3, 60);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
     ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenuPeaylist = new QMenu(ListView2);
     PopupMenuPeaylist->setObjectName(QStringLiteral("PopupMenuPéaylist"));
     deleteselecteditem1 = named<QAction>("deleteselecteditem1", QStringLiteral("delete selected item"),
                                          PopupMenuPeaylist);
     PopupMenuPeaylist->addAction(deleteselecteditem1);
-    left->addWidget(ListView2, 1);
-
-    RenderArea = named<QWidget>("RenderArea", upper);
-    RenderLayout = new QVBoxLayout(RenderArea);
-    RenderLayout->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(RenderArea);
-    upperRow->addLayout(left, 3);
+    upperRow->addWidget(ListView2, 3);
 
     auto *right = new QVBoxLayout;
     PanelPlayer = new PlayerPanel(upper);
@@ -173,7 +177,7 @@ void TFormVideoEditorF::buildWindow()
     ClearSel = toolButton(ToolBar3, "ClearSel", QStringLiteral("Clear selection"));
     ToolButton4 = toolButton(ToolBar3, "ToolButton4", QStringLiteral("Cut selection"));
     right->addWidget(ToolBar3);
-    upperRow->addLayout(right, 5);
+    upperRow->addLayout(right, 4);
     halves->addWidget(upper);
 
     // ---- lower half: the timeline ----
@@ -185,12 +189,20 @@ void TFormVideoEditorF::buildWindow()
     halves->setStretchFactor(0, 1);
     halves->setStretchFactor(1, 1);
 
+    RenderArea = named<QWidget>("RenderArea", this);
+    RenderLayout = new QVBoxLayout(RenderArea);
+    RenderLayout->setContentsMargins(0, 0, 0, 0);
+    RenderLayout->setSpacing(2);
+    outer->addWidget(RenderArea);
+
     Timer1 = named<QTimer>("Timer1", this);
     Timer1->setInterval(200);
     TimerSelectionPlayer = named<QTimer>("TimerSelectionPlayer", this);
     TimerSelectionPlayer->setInterval(50);
     Timer2 = named<QTimer>("Timer2", this);
     Timer2->setInterval(1000);
+    m_pauseWhenPlaying = named<QTimer>("PauseWhenPlaying", this);
+    m_pauseWhenPlaying->setInterval(20);
 }
 
 void TFormVideoEditorF::connectHandlers()
@@ -226,6 +238,8 @@ void TFormVideoEditorF::connectHandlers()
     connect(TimerSelectionPlayer, &QTimer::timeout, this,
             [this] { guarded("TimerSelectionPlayerTimer", [&] { TimerSelectionPlayerTimer(); }); });
     connect(Timer2, &QTimer::timeout, this, [this] { guarded("Timer2Timer", [&] { Timer2Timer(); }); });
+    connect(m_pauseWhenPlaying, &QTimer::timeout, this,
+            [this] { guarded("pauseWhenPlayingTick", [&] { pauseWhenPlayingTick(); }); });
     connectTimelineHandlers();
 }
 
@@ -396,20 +410,91 @@ void TFormVideoEditorF::OpenPreview(bool play)
         PreviewPlayer->stop();
         return;
     }
+    m_pauseWhenPlaying->stop();
+    m_lengthWhileWaking = 0;
     if (PreviewPlayer) {
         PreviewPlayer->stop();
         PreviewPlayer.reset();
     }
+    // No picture of the previous source stays under the new name.
+    PanelPlayer->clear();
+    m_previewFailed = false;
     if (!CurrentSource)
         return;
-    PreviewPlayer =
-        mediaPlayers().create(PlayerArgs::kQuiet, MediaSource::file(CurrentSource->VideoPath));
+    PreviewPlayer = mediaPlayers().create(PlayerArgs::kEditorPreview,
+                                          MediaSource::file(CurrentSource->VideoPath));
     if (!PreviewPlayer)
         return;
     PanelPlayer->bind(*PreviewPlayer);
     if (play) {
         PreviewPlayer->play();
         PreviewPlayer->setVolume(50);
+    }
+    if (!QFileInfo(CurrentSource->VideoPath).isFile())
+        showPreviewFailure();
+}
+
+void TFormVideoEditorF::showPreviewFailure()
+{
+    m_previewFailed = true;
+    PanelPlayer->clear();
+    showSourceName();
+}
+
+void TFormVideoEditorF::showSourceName()
+{
+    if (!CurrentSource)
+        return;
+    LabelVideoFile->setText(m_previewFailed ? m_host.LangText(QStringLiteral("EditorPreviewFailed"))
+                                                  .arg(CurrentSource->VideoName)
+                                            : CurrentSource->VideoName);
+}
+
+bool TFormVideoEditorF::wakePreview()
+{
+    if (!PreviewPlayer || PreviewPlayer->isActive() || PreviewPlayer->failed())
+        return false;
+    m_lengthWhileWaking = qMax(m_lengthWhileWaking, PreviewPlayer->length());
+    PreviewPlayer->stop();
+    PreviewPlayer->play();
+    return true;
+}
+
+bool TFormVideoEditorF::seekPreview(qint64 ms)
+{
+    if (!PreviewPlayer)
+        return false;
+    const bool woken = wakePreview();
+    PreviewPlayer->seek(ms);
+    if (woken) { // show the picture there, as a paused preview would
+        m_pauseWaitTicks = 0;
+        m_playingTicks = 0;
+        m_pauseWhenPlaying->start();
+    }
+    return woken;
+}
+
+qint64 TFormVideoEditorF::previewLengthMs()
+{
+    const qint64 length = PreviewPlayer ? PreviewPlayer->length() : 0;
+    if (length > 0)
+        m_lengthWhileWaking = 0;
+    return length > 0 ? length : m_lengthWhileWaking;
+}
+
+void TFormVideoEditorF::pauseWhenPlayingTick()
+{
+    if (!PreviewPlayer || ++m_pauseWaitTicks > kPauseWaitTicks) {
+        m_pauseWhenPlaying->stop();
+        return;
+    }
+    if (PreviewPlayer->isPlaying() != 1)
+        return;
+    // Paused before its video output is up, the panel would stay black; a
+    // source without a picture never gets one.
+    if (PreviewPlayer->hasVideoOutput() || ++m_playingTicks > kNoPictureTicks) {
+        m_pauseWhenPlaying->stop();
+        PreviewPlayer->togglePause();
     }
 }
 
@@ -423,28 +508,26 @@ void TFormVideoEditorF::ToolButton6Click()
 {
     if (!PreviewPlayer)
         return;
-    PreviewPlayer->play();
+    m_pauseWhenPlaying->stop();
+    if (!wakePreview())
+        PreviewPlayer->play();
     PreviewPlayer->seek(tenthsToMs(TrackBar1->selStart()));
+    m_selectionClock.restart();
     TimerSelectionPlayer->start();
 }
 
-void TFormVideoEditorF::ToolButton9Click()
+void TFormVideoEditorF::stepPreview(qint64 deltaMs)
 {
     if (!PreviewPlayer)
         return;
-    PreviewPlayer->seek(PreviewPlayer->time() - 100);
-    if (PreviewPlayer->isPlaying() == 1)
+    // A woken preview pauses by itself once it plays.
+    if (!seekPreview(PreviewPlayer->time() + deltaMs) && PreviewPlayer->isPlaying() == 1)
         PreviewPlayer->togglePause();
 }
 
-void TFormVideoEditorF::ToolButton10Click()
-{
-    if (!PreviewPlayer)
-        return;
-    PreviewPlayer->seek(PreviewPlayer->time() + 100);
-    if (PreviewPlayer->isPlaying() == 1)
-        PreviewPlayer->togglePause();
-}
+void TFormVideoEditorF::ToolButton9Click() { stepPreview(-100); }
+
+void TFormVideoEditorF::ToolButton10Click() { stepPreview(100); }
 
 void TFormVideoEditorF::ToolButton11Click()
 {
@@ -454,7 +537,10 @@ void TFormVideoEditorF::ToolButton11Click()
 
 void TFormVideoEditorF::ToolButton12Click()
 {
-    if (PreviewPlayer)
+    if (!PreviewPlayer)
+        return;
+    m_pauseWhenPlaying->stop();
+    if (!wakePreview()) // a preview at its end plays again from the start
         PreviewPlayer->togglePause();
 }
 
@@ -468,7 +554,9 @@ void TFormVideoEditorF::TimerSelectionPlayerTimer()
 {
     if (!PreviewPlayer)
         return;
-    if (PreviewPlayer->time() >= tenthsToMs(TrackBar1->selEnd()) && PreviewPlayer->isPlaying() == 1) {
+    const int playing = PreviewPlayer->isPlaying();
+    const qint64 now = m_selectionClock.time(PreviewPlayer->time(), playing == 1);
+    if (now >= tenthsToMs(TrackBar1->selEnd()) && playing == 1) {
         TimerSelectionPlayer->stop();
         PreviewPlayer->togglePause();
     }
@@ -484,7 +572,9 @@ void TFormVideoEditorF::Timer1Timer()
 {
     if (!PreviewPlayer)
         return;
-    const qint64 max = msToTenths(PreviewPlayer->length());
+    if (PreviewPlayer->failed() && !m_previewFailed)
+        showPreviewFailure();
+    const qint64 max = msToTenths(previewLengthMs());
     TrackBar1->setMaximum(clampToInt(max)); // a smaller maximum pulls the slider back
     setProgressMaximum(max);
     if (!PreviewPlayer)
@@ -499,9 +589,8 @@ void TFormVideoEditorF::TrackBar1Change()
     if (CutEndPending)
         TrackBar1->setSelEnd(TrackBar1->value());
     if (PreviewPlayer) {
-        TrackBar1->setMaximum(clampToInt(msToTenths(PreviewPlayer->length())));
-        if (PreviewPlayer)
-            PreviewPlayer->seek(tenthsToMs(TrackBar1->value()));
+        TrackBar1->setMaximum(clampToInt(msToTenths(previewLengthMs())));
+        seekPreview(tenthsToMs(TrackBar1->value()));
     }
 }
 

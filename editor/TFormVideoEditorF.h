@@ -2,6 +2,7 @@
 #include "common/MediaPlayer.h"
 #include "core/UsageStat.h"
 #include "core/VideoReszletek.h"
+#include "editor/PlaybackClock.h"
 #include "editor/TEditedElement.h"
 #include "editor/TFormEditorSetupF.h"
 
@@ -131,7 +132,8 @@ public:
     void Deshakedeisbled1Click();
 
     // ---- controls ----
-    QToolBar *ToolBar1 = nullptr; // sources and setup
+    QHBoxLayout *ToolRow = nullptr; // the tool bars along the top
+    QToolBar *ToolBar1 = nullptr;   // sources and setup
     QToolButton *ToolButton1 = nullptr, *ToolButton18 = nullptr, *ToolButton17 = nullptr;
     QTreeWidget *ListView2 = nullptr; // sources
     QMenu *PopupMenuPeaylist = nullptr;
@@ -197,12 +199,34 @@ private:
     void buildTimelineMenu();
     void connectTimelineHandlers();
     void refreshIcon(QListWidgetItem *item);
+    // ---- preview helpers ----
+    // A player that was stopped or ran to its end ignores seeks and pauses:
+    // it is started again first. True when it was.
+    bool wakePreview();
+    // Seeks the preview; one that had to be started again pauses as soon as
+    // it plays, so it shows the picture there (then true).
+    bool seekPreview(qint64 ms);
+    void stepPreview(qint64 deltaMs);
+    void pauseWhenPlayingTick();
+    // The player's length; while a woken player opens its media again (its
+    // length reads 0 for a moment), the length it had.
+    qint64 previewLengthMs();
+    void showPreviewFailure();
+    void showSourceName(); // LabelVideoFile: the name, or that it cannot be played
     void setEffects(std::optional<bool> fadeIn, std::optional<bool> fadeOut,
                     std::optional<bool> mirror, std::optional<bool> deshake);
 
     MainHost &m_host;
     QPointer<TFormEditorSetupF> m_setup;
     bool m_lookQueued = false;
+    QTimer *m_pauseWhenPlaying = nullptr; // polls a woken preview until it plays
+    int m_pauseWaitTicks = 0;
+    int m_playingTicks = 0;
+    static constexpr int kPauseWaitTicks = 150; // 3 s of 20 ms
+    static constexpr int kNoPictureTicks = 15;  // 0.3 s playing without a video output
+    qint64 m_lengthWhileWaking = 0;
+    bool m_previewFailed = false;  // the source cannot be played
+    PlaybackClock m_selectionClock; // the time of a selection play
 };
 
 Q_DECLARE_METATYPE(TEditedElement)

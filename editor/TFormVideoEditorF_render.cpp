@@ -47,12 +47,26 @@ void TFormVideoEditorF::setupRender()
     RenderJobs->setObjectName(QStringLiteral("RenderJobs"));
     RenderJobs->dialogParent = this;
 
-    // sound track
-    auto *sound = new QHBoxLayout;
+    // Picture videos, interrupt and help: on the top row, beside the source tools.
+    auto *tools = named<QToolBar>("ToolBarRender", this);
+    ToolButton25 = textButton(tools, "ToolButton25", QStringLiteral("Add image"));
+    ToolButton19 = textButton(tools, "ToolButton19", QStringLiteral("Interrupt process "));
+    ToolButton23 = textButton(tools, "ToolButton23", QStringLiteral("How to use"));
+    tools->addWidget(ToolButton25);
+    tools->addWidget(ToolButton19);
+    tools->addWidget(ToolButton23);
+    ToolRow->addWidget(tools);
+    ToolRow->addStretch(1);
+
+    // Along the bottom: the sound-track area, and right of it the memo with
+    // "Start rendering " under it; the progress bar under both.
+    auto *row = new QHBoxLayout;
+    auto *sound = new QVBoxLayout;
     Label2 = named<QLabel>("Label2", QStringLiteral("Change sound track"), RenderArea);
     LabelNewSoundTrack = named<QLabel>("LabelNewSoundTrack", RenderArea);
     LabelNewSoundTrack->setWordWrap(true);
-    LabelNewSoundTrack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    LabelNewSoundTrack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    LabelNewSoundTrack->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelNewSoundTrack->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu2 = named<QMenu>("PopupMenu2", LabelNewSoundTrack);
     deletesoundtrack1 =
@@ -61,30 +75,22 @@ void TFormVideoEditorF::setupRender()
     Button1 = named<QPushButton>("Button1", QStringLiteral("Choose"), RenderArea);
     sound->addWidget(Label2);
     sound->addWidget(LabelNewSoundTrack, 1);
-    sound->addWidget(Button1);
-    RenderLayout->addLayout(sound);
+    sound->addWidget(Button1, 0, Qt::AlignLeft);
+    row->addLayout(sound, 1);
 
-    // picture videos, interrupt, help
-    auto *tools = named<QToolBar>("ToolBarRender", RenderArea);
-    ToolButton25 = textButton(tools, "ToolButton25", QStringLiteral("Add image"));
-    ToolButton19 = textButton(tools, "ToolButton19", QStringLiteral("Interrupt process "));
-    ToolButton23 = textButton(tools, "ToolButton23", QStringLiteral("How to use"));
-    tools->addWidget(ToolButton25);
-    tools->addWidget(ToolButton19);
-    tools->addWidget(ToolButton23);
-    RenderLayout->addWidget(tools);
-
+    auto *panel = new QVBoxLayout;
     Memo1 = named<QPlainTextEdit>("Memo1", RenderArea);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { color: white; background: #404040; }"));
-    Memo1->setMaximumHeight(110);
-    RenderLayout->addWidget(Memo1);
-
+    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 4 + 8);
+    panel->addWidget(Memo1);
     SpeedButton1 = textButton(RenderArea, "SpeedButton1", QStringLiteral("Start rendering "));
     SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    RenderLayout->addWidget(SpeedButton1);
+    panel->addWidget(SpeedButton1);
+    row->addLayout(panel, 3);
+    RenderLayout->addLayout(row);
 
     ProgressBar2 = named<QProgressBar>("ProgressBar2", RenderArea);
     ProgressBar2->setRange(0, 100);

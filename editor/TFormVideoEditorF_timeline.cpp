@@ -285,8 +285,9 @@ QCoro::Task<> TFormVideoEditorF::ListView1DblClick()
         TrackBar1->setValue(toSliderValue(clip.StartTenths)); // the slider change runs
         if (PreviewPlayer) {
             PreviewPlayer->seek(tenthsToMs(TrackBar1->value()));
+            m_selectionClock.restart();
             TimerSelectionPlayer->start();
-            LabelVideoFile->setText(CurrentSource->VideoName);
+            showSourceName();
         }
     } catch (...) {
         reportFailure("ListView1DblClick", std::current_exception());

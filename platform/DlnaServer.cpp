@@ -1,5 +1,6 @@
 #include "platform/DlnaServer.h"
 
+#include "common/HttpClient.h"
 #include "common/SafeFileWrite.h"
 #include "platform/ToolLookup.h"
 
@@ -7,12 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QProcess>
 #include <chrono>
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
 #include <csignal>
@@ -157,22 +154,37 @@ QString lastLogLine(const QString &workDir, qint64 logOffset)
     return worst.isEmpty() ? last : worst;
 }
 
-QCoro::Task<bool> answersRootDesc(QNetworkAccessManager &nam, int port)
+// A device description is a few KiB; more is not the server's answer.
+constexpr qint64 kMaxRootDescBytes = 1024 * 1024;
+
+QCoro::Task<bool> answersRootDesc(HttpClient &http, int port)
 {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/rootDesc.xml").arg(port)));
-    request.setTransferTimeout(500);
-    QNetworkReply *reply = nam.get(request);
-    co_await reply;
-    const bool ok = reply->error() == QNetworkReply::NoError
-                    && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
-                    && reply->readAll().contains("<root");
-    reply->deleteLater();
-    co_return ok;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/rootDesc.xml").arg(port));
+    const HttpResult answer = co_await http.get(url, 500, kMaxRootDescBytes);
+    co_return answer.ok && answer.status == 200 && answer.body.contains("<root");
+}
+
+// A start that did not happen: the English message and its lang.ini key.
+void refuse(StartResult &result, const QString &key, const QString &english, const QStringList &details = {})
+{
+    result.messageKey = key;
+    result.details = details;
+    result.message = result.messageIn(english);
 }
 
 } // namespace
 
 bool installed() { return !findTool(QStringLiteral("minidlnad")).isEmpty(); }
+
+QString StartResult::messageIn(const QString &keyText) const
+{
+    // One arg() call fills all places at once: a detail holding "%2" stays as it is.
+    switch (details.size()) {
+    case 0: return keyText;
+    case 1: return keyText.arg(details.at(0));
+    default: return keyText.arg(details.at(0), details.at(1));
+    }
+}
 
 QString notInstalledMessage()
 {
@@ -232,26 +244,28 @@ QCoro::Task<StartResult> start(Options options)
     StartResult result;
     const QString tool = findTool(QStringLiteral("minidlnad"));
     if (tool.isEmpty()) {
-        result.message = notInstalledMessage();
+        refuse(result, kNotInstalledKey, notInstalledMessage());
         co_return result;
     }
     const QString folder = options.mediaDir;
     if (folder.isEmpty() || !isOneLine(folder) || !QDir::isAbsolutePath(folder)
         || !fitsConfigLine(QStringLiteral("media_dir"), mediaDirValue(folder))) {
-        result.message = QStringLiteral("DLNA server not started: the folder must be an absolute path on one line: ")
-                         + shown(folder);
+        refuse(result, QStringLiteral("DlnaFolderNotUsable"),
+               QStringLiteral("DLNA server not started: the folder must be an absolute path on one line: %1"),
+               QStringList() << shown(folder));
         co_return result;
     }
     // The longest line made of the work folder is db_dir's.
     if (options.workDir.isEmpty() || !isOneLine(options.workDir) || !QDir::isAbsolutePath(options.workDir)
         || !fitsConfigLine(QStringLiteral("db_dir"), dlnaDir(options.workDir) + QStringLiteral("db"))) {
-        result.message = QStringLiteral("DLNA server not started: the work folder must be an absolute path on one "
-                                        "line: ")
-                         + shown(options.workDir);
+        refuse(result, QStringLiteral("DlnaWorkFolderNotUsable"),
+               QStringLiteral("DLNA server not started: the work folder must be an absolute path on one line: %1"),
+               QStringList() << shown(options.workDir));
         co_return result;
     }
     if (!QFileInfo(folder).isDir()) {
-        result.message = QStringLiteral("DLNA server not started: the folder does not exist: ") + folder;
+        refuse(result, QStringLiteral("DlnaFolderMissing"),
+               QStringLiteral("DLNA server not started: the folder does not exist: %1"), QStringList() << folder);
         co_return result;
     }
 
@@ -260,7 +274,8 @@ QCoro::Task<StartResult> start(Options options)
 
     const QString dir = dlnaDir(workDir);
     if (!QDir().mkpath(dir + QStringLiteral("db"))) {
-        result.message = QStringLiteral("DLNA server not started: cannot make the folder ") + dir;
+        refuse(result, QStringLiteral("DlnaCannotMakeFolder"),
+               QStringLiteral("DLNA server not started: cannot make the folder %1"), QStringList() << dir);
         co_return result;
     }
     QString conf;
@@ -275,8 +290,8 @@ QCoro::Task<StartResult> start(Options options)
         conf += QStringLiteral("network_interface=") + iface + u'\n';
     const QString written = writeFileSafely(configPath(workDir), conf.toLocal8Bit());
     if (!written.isEmpty()) {
-        result.message = QStringLiteral("DLNA server not started: cannot write ") + configPath(workDir)
-                         + QStringLiteral(": ") + oneLineText(written);
+        refuse(result, QStringLiteral("DlnaCannotWrite"), QStringLiteral("DLNA server not started: cannot write %1: %2"),
+               QStringList() << configPath(workDir) << oneLineText(written));
         co_return result;
     }
 
@@ -291,20 +306,23 @@ QCoro::Task<StartResult> start(Options options)
     process.setStandardErrorFile(outputPath(workDir), QIODevice::Append);
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0) {
-        result.message = QStringLiteral("DLNA server not started: ") + process.errorString();
+        refuse(result, QStringLiteral("DlnaNotStarted"), QStringLiteral("DLNA server not started: %1"),
+               QStringList() << process.errorString());
         co_return result;
     }
 
-    QNetworkAccessManager nam;
-    nam.setProxy(QNetworkProxy::NoProxy);
+    HttpClient http;
+    http.setProxyUsed(false);
+    http.setTimeoutOnSilence(true);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         if (!alive(pid)) {
-            result.message = QStringLiteral("DLNA server not started: ") + lastLogLine(workDir, logOffset);
+            refuse(result, QStringLiteral("DlnaNotStarted"), QStringLiteral("DLNA server not started: %1"),
+                   QStringList() << lastLogLine(workDir, logOffset));
             co_return result;
         }
-        if (co_await answersRootDesc(nam, options.port)) {
+        if (co_await answersRootDesc(http, options.port)) {
             result.started = true;
             co_return result;
         }
@@ -313,8 +331,8 @@ QCoro::Task<StartResult> start(Options options)
         co_await QCoro::sleepFor(50ms);
     }
     // It lives but does not serve: do not leave a server that reports nothing.
-    result.message = QStringLiteral("DLNA server not started (no answer within 2 s): ")
-                     + lastLogLine(workDir, logOffset);
+    refuse(result, QStringLiteral("DlnaNoAnswer"), QStringLiteral("DLNA server not started (no answer within 2 s): %1"),
+           QStringList() << lastLogLine(workDir, logOffset));
     co_await stop(workDir);
     co_return result;
 }

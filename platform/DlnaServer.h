@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 // The DLNA media server (minidlnad) over one folder, so that televisions on
@@ -26,6 +27,12 @@ struct StartResult
 {
     bool started = false;
     QString message; // why it did not start (one line), empty on success
+    // The same reason for the window's language: the lang.ini key of the
+    // message and the details that fill its %1, %2.
+    QString messageKey;
+    QStringList details;
+    // `keyText` (the key's text in some language) with the details filled in.
+    QString messageIn(const QString &keyText) const;
 };
 
 struct StopResult
@@ -37,6 +44,7 @@ struct StopResult
 
 bool installed(); // minidlnad is there (findTool)
 QString notInstalledMessage();
+inline const QString kNotInstalledKey = QStringLiteral("DlnaNotInstalled"); // its lang.ini key
 
 // The port from the text of the setting "DlnaPort"; the default when it is
 // empty or no port.

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/MediaPlayer.h"
+#include "common/MediaSource.h"
 #include "common/OutputFiles.h" // freeBaseName: a second start within one second keeps the first file
 
 #include <QDateTime>

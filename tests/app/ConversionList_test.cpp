@@ -17,10 +17,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-class ConversionList : public ::testing::Test
+class ConversionListWindow : public ::testing::Test
 {
 protected:
-    ConversionList()
+    ConversionListWindow()
     {
         dir.writeFile("lang.ini",
                       "[ENG]\n"
@@ -55,7 +55,7 @@ protected:
     {
         QStringList n;
         for (auto *f : window->itemFrames())
-            n << f->SourcePath;
+            n << f->item().SourcePath;
         return n;
     }
     QString loaded() const { return window->statusPanel(0); }
@@ -66,15 +66,15 @@ protected:
     std::unique_ptr<TFrmVelantrix_f> window;
 };
 
-TEST_F(ConversionList, AddMakesACaptionedFrameAboveTheBanner)
+TEST_F(ConversionListWindow, AddMakesACaptionedFrameAboveTheBanner)
 {
     const QString path = media("first clip.avi", 1048576);
     window->AddFileToList(path);
     ASSERT_EQ(window->itemFrames().size(), 1);
     TFrKezelorekordF *f = window->itemFrames().first();
     EXPECT_EQ(f->objectName(), "Frmppnl0");
-    EXPECT_EQ(f->SourcePath, path);
-    EXPECT_FALSE(f->ItemFinished);
+    EXPECT_EQ(f->item().SourcePath, path);
+    EXPECT_FALSE(f->item().ItemFinished());
     QTreeWidgetItem *row = f->ListView1->topLevelItem(0);
     ASSERT_TRUE(row);
     EXPECT_EQ(f->ListView1->topLevelItemCount(), 1);
@@ -93,14 +93,14 @@ TEST_F(ConversionList, AddMakesACaptionedFrameAboveTheBanner)
     EXPECT_TRUE(players.players.isEmpty()); // no preview before play
 }
 
-TEST_F(ConversionList, MissingFileStillGetsAFrame)
+TEST_F(ConversionListWindow, MissingFileStillGetsAFrame)
 {
     window->AddFileToList(dir.file("gone.mp4"));
     ASSERT_EQ(window->itemFrames().size(), 1);
     EXPECT_EQ(window->itemFrames().first()->ListView1->topLevelItem(0)->text(3), " < 1 MB");
 }
 
-TEST_F(ConversionList, FramesMadeAfterALanguageChangeUseIt)
+TEST_F(ConversionListWindow, FramesMadeAfterALanguageChangeUseIt)
 {
     window->AddFileToList(media("a.mp4"));
     window->HUNClick();
@@ -112,7 +112,7 @@ TEST_F(ConversionList, FramesMadeAfterALanguageChangeUseIt)
     EXPECT_EQ(loaded(), "Betoltott elemek: 2");
 }
 
-TEST_F(ConversionList, NamesCountOnAfterClearAndTheBannerStays)
+TEST_F(ConversionListWindow, NamesCountOnAfterClearAndTheBannerStays)
 {
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     EXPECT_EQ(names(), (QStringList{"Frmppnl0", "Frmppnl1"}));
@@ -128,7 +128,7 @@ TEST_F(ConversionList, NamesCountOnAfterClearAndTheBannerStays)
     EXPECT_EQ(names(), (QStringList{"Frmppnl2"}));
 }
 
-TEST_F(ConversionList, RemoveHidesUncountsAndFinishesTheItem)
+TEST_F(ConversionListWindow, RemoveHidesUncountsAndFinishesTheItem)
 {
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     EXPECT_EQ(loaded(), "Loaded items: 2");
@@ -137,7 +137,7 @@ TEST_F(ConversionList, RemoveHidesUncountsAndFinishesTheItem)
     auto p = players.players.last();
     a->BtDelRecord->click();
     EXPECT_TRUE(a->isHidden());
-    EXPECT_TRUE(a->ItemFinished); // the engine takes only unfinished frames
+    EXPECT_EQ(window->List->item(a->objectName()), nullptr); // off the list: the engine never takes it
     EXPECT_TRUE(p->released);     // a hidden item keeps no preview playing
     EXPECT_EQ(window->itemFrames().size(), 2); // stays until the list is cleared
     EXPECT_EQ(loaded(), "Loaded items: 1");
@@ -145,19 +145,19 @@ TEST_F(ConversionList, RemoveHidesUncountsAndFinishesTheItem)
     EXPECT_EQ(loaded(), ""); // never ": 0"
 }
 
-TEST_F(ConversionList, OwnConvertButtonRequestsThatItem)
+TEST_F(ConversionListWindow, OwnConvertButtonRequestsThatItem)
 {
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     TFrKezelorekordF *b = window->itemFrames()[1];
-    b->ItemFinished = true;
+    window->List->setState(b->objectName(), ConversionItem::State::Done);
     b->Image1->show();
     b->BtKonvertal->click();
-    EXPECT_FALSE(b->ItemFinished);
-    EXPECT_EQ(window->RequestedItemName, "Frmppnl1");
+    EXPECT_FALSE(b->item().ItemFinished());
+    EXPECT_EQ(window->Engine->RequestedItemName, "Frmppnl1");
     EXPECT_TRUE(b->Image1->isHidden());
 }
 
-TEST_F(ConversionList, ClearDefersAFrameTheRunningJobHolds)
+TEST_F(ConversionListWindow, ClearDefersAFrameTheRunningJobHolds)
 {
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     QPointer<TFrKezelorekordF> running = window->itemFrames()[1];
@@ -177,7 +177,7 @@ TEST_F(ConversionList, ClearDefersAFrameTheRunningJobHolds)
     EXPECT_FALSE(running);
 }
 
-TEST_F(ConversionList, ImportTakesExistingFilesInDialogOrder)
+TEST_F(ConversionListWindow, ImportTakesExistingFilesInDialogOrder)
 {
     const QString upper = media("LOUD.MP4"), plain = media("quiet.avi");
     QDir(dir.path()).mkdir("folder.mp4");
@@ -197,7 +197,7 @@ TEST_F(ConversionList, ImportTakesExistingFilesInDialogOrder)
     EXPECT_EQ(sources().size(), 2);
 }
 
-TEST_F(ConversionList, DropAddsExistingFilesInDropOrder)
+TEST_F(ConversionListWindow, DropAddsExistingFilesInDropOrder)
 {
     const QString b = media("b.mkv"), a = media("a #1?.mp4");
     QDir(dir.path()).mkdir("folder");
@@ -216,7 +216,7 @@ TEST_F(ConversionList, DropAddsExistingFilesInDropOrder)
     EXPECT_EQ(loaded(), "Loaded items: 2");
 }
 
-TEST_F(ConversionList, DropOfOnlyFoldersAddsNothing)
+TEST_F(ConversionListWindow, DropOfOnlyFoldersAddsNothing)
 {
     QDir(dir.path()).mkdir("folder");
     QMimeData mime;
@@ -227,7 +227,7 @@ TEST_F(ConversionList, DropOfOnlyFoldersAddsNothing)
     EXPECT_EQ(loaded(), "");
 }
 
-TEST_F(ConversionList, DownloaderHandOverIsTrimmedAndChecked)
+TEST_F(ConversionListWindow, DownloaderHandOverIsTrimmedAndChecked)
 {
     const QString file = media("done video.mp4");
     window->OnDownloaderConverted(" \t" + file + "\r\n\x01 ");
@@ -237,7 +237,7 @@ TEST_F(ConversionList, DownloaderHandOverIsTrimmedAndChecked)
     EXPECT_EQ(sources(), (QStringList{file}));
 }
 
-TEST_F(ConversionList, FramesShareTheVolumeSetting)
+TEST_F(ConversionListWindow, FramesShareTheVolumeSetting)
 {
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     window->itemFrames()[0]->TrackBar1->setValue(42);
@@ -247,7 +247,7 @@ TEST_F(ConversionList, FramesShareTheVolumeSetting)
     EXPECT_EQ(window->itemFrames()[1]->TrackBar1->value(), 42);
 }
 
-TEST_F(ConversionList, ClosingTheWindowStopsPlayingPreviewsFirst)
+TEST_F(ConversionListWindow, ClosingTheWindowStopsPlayingPreviewsFirst)
 {
     window->AddFileToList(media("a.mp4"));
     window->itemFrames()[0]->ToolButton1->click();
@@ -257,7 +257,7 @@ TEST_F(ConversionList, ClosingTheWindowStopsPlayingPreviewsFirst)
     EXPECT_EQ(p->calls.mid(p->calls.size() - 2), (QStringList{"stop", "released"}));
 }
 
-TEST_F(ConversionList, FilesAddedBeforeTheWindowIsShownAreSeenOnceItShows)
+TEST_F(ConversionListWindow, FilesAddedBeforeTheWindowIsShownAreSeenOnceItShows)
 {
     ASSERT_FALSE(window->isVisible());
     window->AddFilesToList({media("a.avi"), media("b.avi")});

@@ -40,9 +40,9 @@ TEST_F(EngineFfmpegTest, QueueOfThreeConvertsWithAwkwardNames)
     choosePreset();
     convert();
     for (TFrKezelorekordF *f : frames) {
-        EXPECT_TRUE(isDone(f)) << f->SourcePath.toStdString() << "\n" << f->log->toPlainText().toStdString();
-        EXPECT_EQ(f->ConvertedPath, f->SourcePath + "To.mp4");
-        EXPECT_EQ(probeSize(f->ConvertedPath), "160x120");
+        EXPECT_TRUE(isDone(f)) << f->item().SourcePath.toStdString() << "\n" << f->log->toPlainText().toStdString();
+        EXPECT_EQ(f->item().ConvertedPath, f->item().SourcePath + "To.mp4");
+        EXPECT_EQ(probeSize(f->item().ConvertedPath), "160x120");
         EXPECT_FALSE(f->log->toolTip().isEmpty()); // the encoder's output reached the log
     }
     EXPECT_EQ(w->UsageList.size(), 3);
@@ -67,7 +67,7 @@ TEST_F(EngineFfmpegTest, LogoPlusRotationGivesTheRotatedSize)
     TFrKezelorekordF *f = addItem("a.avi");
     convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
-    EXPECT_EQ(probeSize(f->ConvertedPath), "120x160");
+    EXPECT_EQ(probeSize(f->item().ConvertedPath), "120x160");
 }
 
 TEST_F(EngineFfmpegTest, StillFrameIsWrittenNextToTheOutput)
@@ -80,7 +80,7 @@ TEST_F(EngineFfmpegTest, StillFrameIsWrittenNextToTheOutput)
     TFrKezelorekordF *f = addItem("100%d clip.avi");
     convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
-    const QImage still(f->ConvertedPath + ".png");
+    const QImage still(f->item().ConvertedPath + ".png");
     EXPECT_EQ(still.size(), QSize(160, 120));
 }
 
@@ -116,14 +116,14 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
     const int fps25 = w->CbFps->findText("25");
     w->CbFps->setCurrentIndex(fps25);
     emit w->CbFps->activated(fps25);
-    ASSERT_TRUE(f->CommandTemplate.contains("-vcodec libx264"));
+    ASSERT_TRUE(f->item().CommandTemplate.contains("-vcodec libx264"));
 
     w->Konvertal->click();
     awaitPassEnd();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
-    EXPECT_EQ(f->ConvertedPath, source + "To.mp4");
+    EXPECT_EQ(f->item().ConvertedPath, source + "To.mp4");
     const QString codecs = runTool(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name,r_frame_rate",
-                                             "-of", "csv=p=0", f->ConvertedPath});
+                                             "-of", "csv=p=0", f->item().ConvertedPath});
     EXPECT_TRUE(codecs.contains("h264,25/1")) << codecs.toStdString();
     EXPECT_TRUE(codecs.contains("aac")) << codecs.toStdString();
     EXPECT_EQ(w->ReadSetting("CmbVideoBeallitas->ItemIndex"), QString::number(h264));
@@ -144,17 +144,17 @@ TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
     convert();
     ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
     const double seconds = runTool(ffprobe, {"-v", "error", "-show_entries", "format=duration", "-of",
-                                             "csv=p=0", f->ConvertedPath}).trimmed().toDouble();
+                                             "csv=p=0", f->item().ConvertedPath}).trimmed().toDouble();
     EXPECT_NEAR(seconds, 1.0, 0.25);
 
     // Options typed into a cut field stay one (invalid) duration: the
     // encoder refuses it instead of taking them as options.
-    QFile::remove(f->ConvertedPath);
-    f->ItemFinished = false;
+    QFile::remove(f->item().ConvertedPath);
+    w->List->setState(f->objectName(), ConversionItem::State::ToDo);
     w->EditStartCut->setText("0 -t 0.5");
     convert();
     EXPECT_TRUE(isToDo(f)) << f->log->toPlainText().toStdString();
-    EXPECT_FALSE(QFile::exists(f->ConvertedPath));
+    EXPECT_FALSE(QFile::exists(f->item().ConvertedPath));
 }
 
 namespace {
@@ -357,7 +357,7 @@ TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
     convert();
     ASSERT_TRUE(isDone(item)) << item->log->toPlainText().toStdString();
     const QString out = folder + "/holiday.aviTo.avi";
-    ASSERT_EQ(item->ConvertedPath, out);
+    ASSERT_EQ(item->item().ConvertedPath, out);
     const QByteArray earlier = fileBytes(out), earlierStill = fileBytes(stillFramePath(out));
     ASSERT_GT(earlier.size(), 512 * 1024) << "the second run must fill the disk";
     ASSERT_FALSE(earlierStill.isEmpty());

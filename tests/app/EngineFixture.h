@@ -51,7 +51,7 @@ protected:
         }
         w->AddFileToList(path);
         TFrKezelorekordF *frame = w->itemFrames().last();
-        frame->CommandTemplate = commandTemplate;
+        w->List->setCommandTemplate(frame->objectName(), commandTemplate);
         return frame;
     }
 
@@ -111,8 +111,8 @@ protected:
         awaitPassEnd();
     }
 
-    static bool isDone(const TFrKezelorekordF *f) { return f->ItemFinished && !f->Image1->isHidden(); }
-    static bool isToDo(const TFrKezelorekordF *f) { return !f->ItemFinished && f->Image1->isHidden(); }
+    static bool isDone(const TFrKezelorekordF *f) { return f->item().ItemFinished() && !f->Image1->isHidden(); }
+    static bool isToDo(const TFrKezelorekordF *f) { return !f->item().ItemFinished() && f->Image1->isHidden(); }
     bool bannerInList() const { return w->Image1->parentWidget() == w->listArea; }
 };
 

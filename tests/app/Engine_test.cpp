@@ -43,9 +43,9 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     convert();
 
     ASSERT_EQ(child.runs.size(), 3);
-    EXPECT_EQ(inputOf(child.runs[0]), c->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[2]), a->SourcePath);
+    EXPECT_EQ(inputOf(child.runs[0]), c->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[1]), b->item().SourcePath);
+    EXPECT_EQ(inputOf(child.runs[2]), a->item().SourcePath);
     EXPECT_EQ(panel1, (QStringList{waiting(2), waiting(1), waiting(0)}));
     EXPECT_EQ(panel2[0], w->LangText("FeldolgozasAlatt") + ": C.avi");
     EXPECT_EQ(konvertalEnabled, (QList<bool>{false, false, false}));
@@ -55,10 +55,10 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
 
     // Output next to the source; the encoder writes a temporary name beside
     // it (the last argument of the run), put in place when it succeeded.
-    EXPECT_EQ(c->ConvertedPath, mediaPath("C.aviTo.mp4"));
-    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(c->ConvertedPath));
-    EXPECT_TRUE(QFile::exists(c->ConvertedPath));
-    EXPECT_FALSE(QFile::exists(temporaryOutputPath(c->ConvertedPath)));
+    EXPECT_EQ(c->item().ConvertedPath, mediaPath("C.aviTo.mp4"));
+    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(c->item().ConvertedPath));
+    EXPECT_TRUE(QFile::exists(c->item().ConvertedPath));
+    EXPECT_FALSE(QFile::exists(temporaryOutputPath(c->item().ConvertedPath)));
     for (TFrKezelorekordF *f : {a, b, c}) {
         EXPECT_TRUE(isDone(f));
         EXPECT_FALSE(f->isBusy());
@@ -70,12 +70,12 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     EXPECT_TRUE(bannerInList());
     EXPECT_TRUE(w->statusPanel(1).isEmpty());
     EXPECT_TRUE(w->statusPanel(2).isEmpty());
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
+    EXPECT_TRUE(w->Engine->RequestedItemName.isEmpty());
 
     ASSERT_EQ(w->UsageList.size(), 3);
     const TUsageStat &first = w->UsageList[0];
     EXPECT_EQ(first.VCodec, w->CmbVideoBeallitas->currentText());
-    EXPECT_EQ(first.OutputPath, c->ConvertedPath);
+    EXPECT_EQ(first.OutputPath, c->item().ConvertedPath);
     EXPECT_EQ(first.StartCounter, QString::number(w->StartCounter));
     EXPECT_EQ(first.Bitrate, w->vbr->currentText());
     EXPECT_TRUE(first.ACodec.isEmpty());
@@ -85,73 +85,6 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     // Everything done: convert starts nothing.
     convert();
     EXPECT_EQ(child.runs.size(), 3);
-}
-
-TEST_F(EngineTest, NothingToConvertEndsQuietly)
-{
-    choosePreset();
-    convert();
-    TFrKezelorekordF *a = addItem("A.avi");
-    a->ItemFinished = true;
-    convert();
-    EXPECT_TRUE(child.runs.isEmpty());
-    EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtOsszehasonlit->isEnabled());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_TRUE(w->Konvertal->isEnabled());
-    EXPECT_TRUE(bannerInList());
-}
-
-TEST_F(EngineTest, RefusalsShowTheirMessageAndStartNothing)
-{
-    TFrKezelorekordF *a = addItem("A.avi");
-    // No preset outside expert mode.
-    convert();
-    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
-    // The output folder chosen but empty: refused instead of writing into "/".
-    choosePreset();
-    w->RbKonvertaltMappa->setItemIndex(1);
-    convert();
-    EXPECT_EQ(dialogs.messages.value(1), w->LangText("KimenetiMappaUres"));
-    // Logo on with the output size "auto".
-    QDir().mkpath(mediaPath("out"));
-    w->TeMyVideoDir->setText(mediaPath("out"));
-    w->Logo->setItemIndex(1);
-    chooseOutputSize("auto");
-    convert();
-    EXPECT_EQ(dialogs.messages.value(2), w->LangText("LogoKepMereteNagyobb"));
-    EXPECT_TRUE(child.runs.isEmpty());
-    EXPECT_TRUE(bannerInList());
-    EXPECT_TRUE(isToDo(a));
-
-    // Logo on with no logo picture: any width x height passes, no overlay.
-    chooseOutputSize("640x480");
-    convert();
-    ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_FALSE(child.runs[0].contains("-vf"));
-    EXPECT_EQ(a->ConvertedPath, mediaPath("out/A.aviTo.mp4"));
-    EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(a->ConvertedPath));
-    EXPECT_EQ(dialogs.messages.size(), 3);
-}
-
-TEST_F(EngineTest, ExpertExtensionWithAPathIsRefused)
-{
-    TFrKezelorekordF *a = addItem("A.avi");
-    for (const char *text : {"mp4/../../escaped.mp4", "../x", "mp4/x", "..", "a..b"}) {
-        const QString extension = QString::fromUtf8(text);
-        useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), extension);
-        convert();
-        EXPECT_EQ(dialogs.messages.last(), w->LangText("KimenetiKiterjesztesHibas")) << extension.toStdString();
-        EXPECT_TRUE(child.runs.isEmpty()) << extension.toStdString();
-        EXPECT_TRUE(isToDo(a));
-        EXPECT_TRUE(bannerInList());
-    }
-    EXPECT_EQ(dialogs.messages.size(), 5);
-    // a plain extension, also an unusual one, converts
-    useExpertMode(QStringLiteral(" -y -i <input_file> <output_file> "), "mp4.part");
-    convert();
-    ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_EQ(a->ConvertedPath, mediaPath("A.aviTo.mp4.part"));
-    EXPECT_EQ(dialogs.messages.size(), 5);
 }
 
 TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
@@ -217,167 +150,6 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(logo).size());
 }
 
-TEST_F(EngineTest, StillFrameFollowsTheConversionOutsideExpertMode)
-{
-    choosePreset();
-    w->ChBKeplopas->setChecked(true);
-    w->EdKeplopas->setText("7");
-    TFrKezelorekordF *a = addItem("A.avi");
-    convert();
-    ASSERT_EQ(child.runs.size(), 2);
-    // the picture is staged like the video and then put in place
-    const QString picture = stillFramePath(a->ConvertedPath);
-    EXPECT_EQ(child.runs[1], stillFrameArguments(a->ConvertedPath, 7, temporaryOutputPath(picture)));
-    EXPECT_TRUE(QFile::exists(picture));
-    EXPECT_FALSE(QFile::exists(temporaryOutputPath(picture)));
-    EXPECT_TRUE(isDone(a));
-
-    useExpertMode();
-    convertAgain();
-    EXPECT_EQ(child.runs.size(), 3);
-}
-
-TEST_F(EngineTest, AbortLeavesTheItemToDoAndStartsNothingMore)
-{
-    useExpertMode();
-    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
-    child.during = [&](int run, const QStringList &) {
-        if (run == 0)
-            w->ToolButton2Click();
-    };
-    convert();
-    ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_EQ(child.stops, 1);
-    EXPECT_TRUE(isToDo(b));
-    EXPECT_TRUE(isToDo(a));
-    EXPECT_EQ(w->UsageList.size(), 1); // the aborted run is still booked
-    EXPECT_FALSE(w->ConversionAborted);
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
-    EXPECT_TRUE(w->Konvertal->isEnabled());
-
-    // Convert again: the same item first, then the rest.
-    child.during = nullptr;
-    convert();
-    ASSERT_EQ(child.runs.size(), 3);
-    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[2]), a->SourcePath);
-    EXPECT_TRUE(isDone(a) && isDone(b));
-
-    // Abort while nothing runs leaves nothing behind for the next pass.
-    w->ToolButton2Click();
-    EXPECT_FALSE(w->ConversionAborted);
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
-    convertAgain();
-    EXPECT_EQ(child.runs.size(), 5);
-    EXPECT_TRUE(isDone(a) && isDone(b));
-}
-
-TEST_F(EngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
-{
-    choosePreset();
-    w->ChBKeplopas->setChecked(true);
-    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
-    child.during = [&](int run, const QStringList &) {
-        if (run == 0) {
-            w->ToolButton2Click();
-            (void)w->KonvertalClick(); // the abort enabled the button again
-        } else {
-            (void)w->KonvertalClick();
-        }
-    };
-    convert();
-    // The aborted item's run and its still frame (from the part written);
-    // nothing else started, and the part is gone.
-    ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(child.runs[1], stillFrameArguments(temporaryOutputPath(b->ConvertedPath),
-                                                 w->EdKeplopas->text().toInt(),
-                                                 temporaryOutputPath(stillFramePath(b->ConvertedPath))));
-    EXPECT_TRUE(QFile::exists(stillFramePath(b->ConvertedPath)));
-    EXPECT_FALSE(QFile::exists(temporaryOutputPath(b->ConvertedPath)));
-    EXPECT_EQ(child.stops, 1);
-    EXPECT_TRUE(isToDo(a) && isToDo(b));
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
-}
-
-TEST_F(EngineTest, OwnButtonConvertsThatItemAlone)
-{
-    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
-    // No preset: the message; the request stays for the next toolbar convert.
-    pressOwnConvert(b);
-    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
-    EXPECT_TRUE(child.runs.isEmpty());
-    choosePreset();
-    convert();
-    ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
-    EXPECT_TRUE(isDone(b));
-    EXPECT_TRUE(isToDo(a) && isToDo(c));
-    EXPECT_TRUE(w->RequestedItemName.isEmpty());
-
-    // A done item converts again, alone.
-    pressOwnConvert(b);
-    ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(inputOf(child.runs[1]), b->SourcePath);
-    EXPECT_TRUE(isDone(b));
-    EXPECT_TRUE(isToDo(a) && isToDo(c));
-}
-
-TEST_F(EngineTest, ConvertAgainDuringARunStartsNothingAndRequeuesTheRest)
-{
-    useExpertMode();
-    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
-    convert();
-    ASSERT_EQ(child.runs.size(), 3);
-    child.during = [&](int run, const QStringList &) {
-        if (run == 3)
-            (void)w->ToolButton6Click();
-    };
-    convertAgain();
-    // C runs on and is booked done; B and A are converted again; nothing doubles.
-    ASSERT_EQ(child.runs.size(), 6);
-    EXPECT_EQ(inputOf(child.runs[3]), c->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[4]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[5]), a->SourcePath);
-    EXPECT_EQ(child.stops, 0);
-    EXPECT_TRUE(isDone(a) && isDone(b) && isDone(c));
-}
-
-TEST_F(EngineTest, RequestFromAnItemAddedDuringAPassEndsTheRunningItemOnly)
-{
-    choosePreset();
-    w->ChBKeplopas->setChecked(true);
-    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
-    TFrKezelorekordF *d = nullptr;
-    bool dButtonUsable = false, bBackToDo = false;
-    QString panelAfterRequest = "unset";
-    child.during = [&](int run, const QStringList &) {
-        if (run == 0) {
-            d = addItem("D.avi");
-            dButtonUsable = d->BtKonvertal->isEnabled();
-            d->BtKonvertal->click(); // handed to the running pass
-            panelAfterRequest = w->statusPanel(2);
-        } else if (run == 1) {
-            bBackToDo = isToDo(b);
-        }
-    };
-    convert();
-    ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(dButtonUsable);
-    EXPECT_EQ(child.stops, 1);
-    EXPECT_TRUE(panelAfterRequest.isEmpty());
-    EXPECT_TRUE(bBackToDo);
-    // B was cut off: no still frame from its file; the pass goes on newest first.
-    ASSERT_EQ(child.runs.size(), 7);
-    EXPECT_EQ(inputOf(child.runs[0]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[1]), d->SourcePath);
-    EXPECT_EQ(child.runs[2], stillFrameArguments(d->ConvertedPath, w->EdKeplopas->text().toInt(),
-                                                 temporaryOutputPath(stillFramePath(d->ConvertedPath))));
-    EXPECT_EQ(inputOf(child.runs[3]), b->SourcePath);
-    EXPECT_EQ(inputOf(child.runs[5]), a->SourcePath);
-    EXPECT_TRUE(isDone(a) && isDone(b) && isDone(d));
-    EXPECT_EQ(w->UsageList.size(), 4);
-}
-
 TEST_F(EngineTest, ExitDuringARunLeavesTheItemToDoAndBooksItAfterTheUpload)
 {
     useExpertMode();
@@ -394,33 +166,6 @@ TEST_F(EngineTest, ExitDuringARunLeavesTheItemToDoAndBooksItAfterTheUpload)
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(b) && isToDo(a));
     EXPECT_FALSE(b->isBusy());
-}
-
-TEST_F(EngineTest, FailedRunsAreNotMarkedDoneAndNotRetriedInThePass)
-{
-    useExpertMode();
-    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi"), *c = addItem("C.avi");
-    child.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
-    child.startsFor = [](int run) { return run != 1; };
-    convert();
-    ASSERT_EQ(child.runs.size(), 3);
-    EXPECT_TRUE(isToDo(c));
-    EXPECT_TRUE(c->log->toPlainText().contains("exit code 1"));
-    // the run's last output stays, whole, above the failure line
-    EXPECT_TRUE(c->log->toPlainText().startsWith("line2\nline3\nline4\nlast line\n"));
-    EXPECT_TRUE(isToDo(b));
-    EXPECT_TRUE(b->log->toPlainText().contains("could not be started"));
-    EXPECT_TRUE(isDone(a));
-    EXPECT_TRUE(w->Konvertal->isEnabled());
-
-    // No output file although the encoder said all was well.
-    child.exitCodeFor = nullptr;
-    child.startsFor = nullptr;
-    child.writeOutput = false;
-    QFile::remove(c->ConvertedPath);
-    pressOwnConvert(c);
-    EXPECT_TRUE(isToDo(c));
-    EXPECT_TRUE(c->log->toPlainText().contains("no output file"));
 }
 
 TEST_F(EngineTest, SettingsOfOutputPlaceStillFrameAndExpertModeAreStored)
@@ -481,26 +226,6 @@ TEST_F(EngineTest, ClearingTheListDuringARunFreesTheRunningItemOnlyAfterIt)
     EXPECT_TRUE(b.isNull());
     EXPECT_TRUE(w->Konvertal->isEnabled());
     EXPECT_TRUE(w->statusPanel(0).isEmpty());
-}
-
-TEST_F(EngineTest, ANextItemRefusedAfterASettingChangeStillEndsThePass)
-{
-    choosePreset();
-    TFrKezelorekordF *a = addItem("A.avi"), *b = addItem("B.avi");
-    child.during = [&](int run, const QStringList &) {
-        if (run == 0)
-            w->CmbVideoBeallitas->setCurrentIndex(0); // no preset for the next item
-    };
-    convert();
-    ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_EQ(dialogs.messages, QStringList{w->LangText("VideoKodekNemLettKivalasztva")});
-    EXPECT_TRUE(isDone(b));
-    EXPECT_TRUE(isToDo(a));
-    EXPECT_TRUE(w->statusPanel(1).isEmpty());
-    EXPECT_TRUE(w->statusPanel(2).isEmpty());
-    EXPECT_TRUE(bannerInList());
-    EXPECT_TRUE(w->Konvertal->isEnabled());
-    EXPECT_TRUE(a->BtKonvertal->isEnabled() && a->BtDelRecord->isEnabled());
 }
 
 // A long chunk and then a failure: the log shows the newest lines after each

@@ -100,17 +100,17 @@ TEST_F(PresetsWindow, ChoosingAPresetWritesTheTemplateIntoEveryFrame)
     chooseWorkedExampleRows();
     const QString expected = buildCommandTemplate(workedExample());
     for (TFrKezelorekordF *f : frames)
-        EXPECT_EQ(f->CommandTemplate, expected);
+        EXPECT_EQ(f->item().CommandTemplate, expected);
     EXPECT_EQ(setting("CmbVideoBeallitas->ItemIndex"), "3");
 
     // A newly listed file gets the template too.
     w->AddFileToList(dir.file("new.avi"));
-    EXPECT_EQ(w->itemFrames().last()->CommandTemplate, expected);
+    EXPECT_EQ(w->itemFrames().last()->item().CommandTemplate, expected);
 
     // The AAC-only preset names an encoder this ffmpeg has.
     QCoro::waitFor(Presets::loadInstalledEncoders());
     choose(w->CmbVideoBeallitas, 27);
-    EXPECT_TRUE(frames[0]->CommandTemplate.contains(
+    EXPECT_TRUE(frames[0]->item().CommandTemplate.contains(
         Presets::installedFfmpegHasEncoder("libfdk_aac") ? "-acodec libfdk_aac \t" : "-acodec aac \t"));
 }
 
@@ -135,7 +135,7 @@ TEST_F(PresetsWindow, HandlersStoreTheirKeysAfterTheRebuild)
         emit c.list->activated(c.row);
         EXPECT_EQ(setting(c.key), QString::number(c.row)) << c.key;
         if (c.inTemplate) {
-            EXPECT_TRUE(frames[1]->CommandTemplate.contains(c.inTemplate)) << c.key;
+            EXPECT_TRUE(frames[1]->item().CommandTemplate.contains(c.inTemplate)) << c.key;
         }
     }
 
@@ -145,10 +145,10 @@ TEST_F(PresetsWindow, HandlersStoreTheirKeysAfterTheRebuild)
     w->EditEndCut->setText("20");
     EXPECT_EQ(setting("EditStartCut->Text"), "10");
     EXPECT_EQ(setting("EditEndCut->Text"), "20");
-    EXPECT_TRUE(frames[0]->CommandTemplate.startsWith("\t    -ss <cut_start> -t <cut_length>  \t-y -i <input_file>"));
+    EXPECT_TRUE(frames[0]->item().CommandTemplate.startsWith("\t    -ss <cut_start> -t <cut_length>  \t-y -i <input_file>"));
     w->CheckBoxCutting->setChecked(false);
     EXPECT_EQ(setting("CheckBoxCutting->Checked"), "0");
-    EXPECT_TRUE(frames[0]->CommandTemplate.startsWith("\t    \t-y -i <input_file>"));
+    EXPECT_TRUE(frames[0]->item().CommandTemplate.startsWith("\t    \t-y -i <input_file>"));
 }
 
 TEST_F(PresetsWindow, EmptiedCutStartBecomesZeroWhileAPresetIsChosen)
@@ -168,17 +168,17 @@ TEST_F(PresetsWindow, EmptiedCutStartBecomesZeroWhileAPresetIsChosen)
 TEST_F(PresetsWindow, NoPresetChangesNothingButStillStores)
 {
     chooseWorkedExampleRows();
-    const QString before = frames[0]->CommandTemplate;
+    const QString before = frames[0]->item().CommandTemplate;
     choose(w->CmbVideoBeallitas, 0);
     EXPECT_EQ(setting("CmbVideoBeallitas->ItemIndex"), "0");
     frames[0]->TrackBar1->setValue(20);
     w->WriteSetting("TrackBar1->Position", "70");
     choose(w->CbFps, 7);
     EXPECT_EQ(setting("CbFps->ItemIndex"), "7");
-    EXPECT_EQ(frames[0]->CommandTemplate, before);
+    EXPECT_EQ(frames[0]->item().CommandTemplate, before);
     EXPECT_EQ(frames[0]->TrackBar1->value(), 20);
     w->AddFileToList(dir.file("later.avi"));
-    EXPECT_EQ(w->itemFrames().last()->CommandTemplate, "");
+    EXPECT_EQ(w->itemFrames().last()->item().CommandTemplate, "");
 }
 
 TEST_F(PresetsWindow, RebuildMovesEveryVolumeBarToTheStoredVolume)
@@ -202,10 +202,10 @@ TEST_F(PresetsWindow, StoredRowBeyondTheListCountsAsRowZero)
     w->CbDaeabol->setCurrentIndex(-1);
     w->CbFps->setCurrentIndex(-1);
     w->BuildCommandTemplates();
-    EXPECT_EQ(frames[0]->CommandTemplate, buildCommandTemplate(workedExample()));
+    EXPECT_EQ(frames[0]->item().CommandTemplate, buildCommandTemplate(workedExample()));
     w->CmbVideoBeallitas->setCurrentIndex(-1); // no preset row: nothing is built
     choose(w->vbr, 3);
-    EXPECT_EQ(frames[0]->CommandTemplate, buildCommandTemplate(workedExample()));
+    EXPECT_EQ(frames[0]->item().CommandTemplate, buildCommandTemplate(workedExample()));
 }
 
 TEST_F(PresetsWindow, LogoSizeCheckWarnsAndKeepsTheChoice)
@@ -230,7 +230,7 @@ TEST_F(PresetsWindow, LogoSizeCheckWarnsAndKeepsTheChoice)
     choose(w->CbSampler, wideLow); // wide enough, too low
     EXPECT_EQ(dialogs.messages, QStringList{"Logo too big"});
     EXPECT_EQ(w->CbSampler->currentIndex(), wideLow);
-    EXPECT_TRUE(frames[0]->CommandTemplate.contains("-s 352x576 "));
+    EXPECT_TRUE(frames[0]->item().CommandTemplate.contains("-s 352x576 "));
 
     dialogs.messages.clear();
     w->Logo->setItemIndex(0);

@@ -43,7 +43,7 @@ TEST(MainWindow, FirstStartWithoutSettings)
     EXPECT_EQ(w.LangCode, "ENG");
     EXPECT_FALSE(w.BannerClickable);
     EXPECT_TRUE(w.UsageList.isEmpty());
-    EXPECT_TRUE(w.RequestedItemName.isEmpty());
+    EXPECT_TRUE(w.Engine->RequestedItemName.isEmpty());
     EXPECT_EQ(w.ProgramDir, dir.path());
     EXPECT_EQ(w.RbKonvertaltMappa->itemIndex(), 0);
     EXPECT_EQ(w.Logo->itemIndex(), 0);
@@ -120,7 +120,7 @@ TEST(MainWindow, ChoicesMadeByTheUserComeBackAtTheNextStart)
     const QString clip = dir.file("a.avi");
     dir.writeFile("a.avi", "x");
     w.AddFileToList(clip);
-    const QString tmpl = w.itemFrames().last()->CommandTemplate;
+    const QString tmpl = w.itemFrames().last()->item().CommandTemplate;
     for (const char *piece : {"-vcodec libx264", "-b 1500k", "-r 25", " -ab 192k", " -ar 48000", "-s 640x480",
                               "-fs 734003200", " -ss <cut_start> -t <cut_length> ", "g=+6"})
         EXPECT_TRUE(tmpl.contains(QString::fromLatin1(piece))) << piece;
@@ -272,15 +272,15 @@ struct CloseRecorder
     void attach(TFrmVelantrix_f &w, bool encoderThrows = false)
     {
         w.statsUploadHook = [this, &w]() -> QCoro::Task<> {
-            steps << QString("upload aborted=%1").arg(w.ConversionAborted);
+            steps << QString("upload aborted=%1").arg(w.Engine->ConversionAborted);
             co_return;
         };
         w.encoderStopHook = [this, &w, encoderThrows] {
-            steps << QString("encoder aborted=%1 item=%2").arg(w.ConversionAborted).arg(w.RequestedItemName);
+            steps << QString("encoder aborted=%1 item=%2").arg(w.Engine->ConversionAborted).arg(w.Engine->RequestedItemName);
             if (encoderThrows)
                 throw std::runtime_error("gone");
         };
-        w.ripStopHook = [this, &w] { steps << "rip item=" + w.RequestedItemName; };
+        w.ripStopHook = [this, &w] { steps << "rip item=" + w.Engine->RequestedItemName; };
         w.quitHook = [this] { steps << "quit"; };
     }
 };
@@ -296,7 +296,7 @@ TEST(ClosePath, ExitItemRunsTheStepsInOrderOnce)
     settleJobs(); // the start-up jobs (the encoder list) are over
     CloseRecorder r;
     r.attach(w);
-    w.RequestedItemName = "busy";
+    w.Engine->RequestedItemName = "busy";
     w.ToolButton4->trigger();
     EXPECT_EQ(r.steps, kCloseOrder);
     w.close(); // the window's close after the exit item runs nothing again
@@ -311,7 +311,7 @@ TEST(ClosePath, CloseBoxRunsTheSameStepsAndErrorsAreIgnored)
     settleJobs(); // the start-up jobs (the encoder list) are over
     CloseRecorder r;
     r.attach(w, true);
-    w.RequestedItemName = "busy";
+    w.Engine->RequestedItemName = "busy";
     w.show();
     QCloseEvent ev;
     QApplication::sendEvent(&w, &ev);

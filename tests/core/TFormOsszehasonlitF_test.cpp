@@ -335,8 +335,10 @@ TEST(CompareButton, OpensTheCompareWindowModallyOnTheItemsFiles)
     FormOsszehasonlitF = &window;
     TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
     TFrKezelorekordF frame;
-    frame.SourcePath = QStringLiteral("/v/a.avi");
-    frame.ConvertedPath = QString(); // never converted
+    ConversionItem item;
+    item.SourcePath = QStringLiteral("/v/a.avi");
+    item.ConvertedPath = QString(); // never converted
+    frame.showItem(item);
     frame.BtOsszehasonlit->setEnabled(true);
 
     bool wasModal = false;

@@ -20,8 +20,16 @@ protected:
     ItemFrame() : settings(dir.path())
     {
         frame = new TFrKezelorekordF;
-        frame->SourcePath = dir.file("clip #1?.mp4");
+        frame->showItem(itemWithState(ConversionItem::State::ToDo));
         frame->Settings = &settings;
+    }
+    ConversionItem itemWithState(ConversionItem::State state) const
+    {
+        ConversionItem item;
+        item.name = QStringLiteral("Frmppnl0");
+        item.SourcePath = dir.file("clip #1?.mp4");
+        item.state = state;
+        return item;
     }
     ~ItemFrame() override { delete frame.data(); }
 
@@ -39,10 +47,10 @@ protected:
 
 TEST_F(ItemFrame, MadeWithItsControlsAndNoPlayer)
 {
-    EXPECT_FALSE(frame->ItemFinished);
-    EXPECT_TRUE(frame->SourcePath.size() > 0);
-    EXPECT_TRUE(frame->ConvertedPath.isEmpty());
-    EXPECT_TRUE(frame->CommandTemplate.isEmpty());
+    EXPECT_FALSE(frame->item().ItemFinished());
+    EXPECT_TRUE(frame->item().SourcePath.size() > 0);
+    EXPECT_TRUE(frame->item().ConvertedPath.isEmpty());
+    EXPECT_TRUE(frame->item().CommandTemplate.isEmpty());
     EXPECT_FALSE(frame->BtOsszehasonlit->isEnabled());
     EXPECT_FALSE(frame->Timer1->isActive());
     EXPECT_EQ(frame->Timer1->interval(), 100);
@@ -68,7 +76,7 @@ TEST_F(ItemFrame, PlayOpensTheFileInThePanelAtTheStoredVolume)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->instanceArgs, PlayerArgs::kPreview);
     EXPECT_TRUE(p->source.isFile);
-    EXPECT_EQ(p->source.text, frame->SourcePath);
+    EXPECT_EQ(p->source.text, frame->item().SourcePath);
     EXPECT_EQ(p->panel.data(), static_cast<QWidget *>(frame->PanelVideoDisplay));
     EXPECT_EQ(p->calls.first(), "play");
     EXPECT_EQ(p->volume, 35);
@@ -178,7 +186,7 @@ TEST_F(ItemFrame, CompareHookGetsSourceAndConvertedPath)
     TFrKezelorekordF::OpenCompare = [&](const QString &o, const QString &c) { got << o << c; };
     frame->BtOsszehasonlit->setEnabled(true);
     frame->BtOsszehasonlit->click();
-    EXPECT_EQ(got, (QStringList{frame->SourcePath, QString()})); // never converted
+    EXPECT_EQ(got, (QStringList{frame->item().SourcePath, QString()})); // never converted
     TFrKezelorekordF::OpenCompare = nullptr;
     frame->BtOsszehasonlit->click(); // no compare player yet: nothing happens
 }
@@ -192,7 +200,7 @@ TEST_F(ItemFrame, DiscardWaitsForTheLastBusyHold)
         frame->discard();
         ASSERT_TRUE(frame); // still held by the job
         EXPECT_TRUE(frame->isHidden());
-        EXPECT_TRUE(frame->ItemFinished);
+        EXPECT_TRUE(frame->isDiscarded()); // off the list: no pass takes it
         EXPECT_TRUE(p->released); // preview stopped at once
         frame->log->setPlainText("the job still writes"); // safe while held
     }
@@ -224,7 +232,7 @@ TEST_F(ItemFrame, DiscardDuringThePlayWaitIsDeferred)
 // converted item's done marker shows again.
 TEST_F(ItemFrame, StopClearsThePanelAndTheDoneMarkerShowsAgain)
 {
-    frame->ItemFinished = true;
+    frame->showItem(itemWithState(ConversionItem::State::Done));
     frame->Image1->show();
     frame->show();
     auto p = play();
@@ -234,7 +242,7 @@ TEST_F(ItemFrame, StopClearsThePanelAndTheDoneMarkerShowsAgain)
     EXPECT_TRUE(p->released);
     EXPECT_FALSE(frame->Image1->isHidden());
 
-    frame->ItemFinished = false; // an item not converted shows no marker
+    frame->showItem(itemWithState(ConversionItem::State::ToDo)); // an item not converted shows no marker
     play();
     frame->ToolButton2->click();
     EXPECT_TRUE(frame->Image1->isHidden());

@@ -3,7 +3,7 @@
 // and a stand-in yt-dlp script in the program folder.
 #include "downloader/TDefParams.h"
 #include "support/OwnNetwork.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,6 +2,7 @@
 // The downloader window's test fixture: a made-up user, a program folder,
 // scripted dialogs and a DLNA layer that only records what it is asked.
 #include "DownloaderTestSupport.h"
+#include "support/TestSupport.h"
 #include "downloader/TMain_f.h"
 #include "support/FakeHost.h"
 

@@ -142,7 +142,7 @@ TEST(TMain_f, AnExistingFolderIsLaidOutAndTheStoredTypeSelected)
 
 TEST(TMain_f, RestoredDlnaBoxesStoreThemselvesAndStartTheServer)
 {
-    Fixture f;
+    Fixture f(true);
     const QString out = f.makeOutput();
     f.store("EditDestDir", out);
     f.store("cbDlnaStarOnBoot", "0");
@@ -217,7 +217,7 @@ TEST(TMain_f, EmptyAddressAndABatchWithNothingMarked)
 
 TEST(TMain_f, OpenStoresThePickedFolderAndRefusesARelativeOne)
 {
-    Fixture f;
+    Fixture f(true);
     auto w = f.make();
     const QString out = f.makeOutput();
     f.dialogs.folderAnswers.push_back(out);
@@ -319,7 +319,7 @@ TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
             EXPECT_TRUE(w->closed());
         }
         ASSERT_EQ(main.itemFrames().size(), 2);
-        EXPECT_EQ(main.itemFrames()[0]->SourcePath, file);
+        EXPECT_EQ(main.itemFrames()[0]->item().SourcePath, file);
         EXPECT_TRUE(QFileInfo(home.path() + "/data/VevoRurArodOzururirad/tmp").isDir());
     }
     Application::setExceptionHandler({});
@@ -466,7 +466,7 @@ TEST(TMain_f, AVideoWithoutPictureGetsAPlaceholderAndItsMarkFollowsTheBox)
 TEST(TMain_f, TheUpdateButtonOnlyTellsTheInstalledVersion)
 {
     REQUIRE_TOOL(ytdlp, "yt-dlp");
-    Fixture f;
+    Fixture f(true);
     f.store("EditDestDir", f.makeOutput());
     auto w = f.make();
     QCoro::waitFor(w->Button3Click());
@@ -579,4 +579,17 @@ TEST(TMain_f, TheProgramsCloseDuringOneDownloadStartsNoServer)
     EXPECT_TRUE(QCoro::waitFor(jobs().waitIdle(10000)));
     QCoro::waitFor(std::move(download));
     EXPECT_TRUE(f.dlna.starts.isEmpty());
+}
+
+TEST(TMain_f, AddedNoticesFollowTheLanguage)
+{
+    Fixture f(true);
+    f.host.code = QStringLiteral("HUN");
+    f.dlna.installed = false;
+    auto w = f.make();
+    w->EditDestDir->setText("relative/folder");
+    w->Button1->click();
+    EXPECT_EQ(logLines(*w).last(), "A kimeneti mappának abszolút útvonalnak kell lennie: relative/folder");
+    w->bnRescean->click();
+    EXPECT_EQ(f.dialogs.messages.last(), "A DLNA-kiszolgáló nincs telepítve: telepítse a minidlna Debian-csomagot.");
 }

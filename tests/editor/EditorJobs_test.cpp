@@ -1,5 +1,6 @@
 #include "RenderClip.h"
 #include "common/JobRegistry.h"
+#include "common/OutputFiles.h"
 #include "editor/EditorJobs.h"
 #include "support/FakeHost.h"
 #include "support/FakeProcessJob.h"
@@ -12,8 +13,20 @@
 
 namespace {
 
-// A render with fake tools: the cut and join runs go to `tools`, the source
-// probes to `probes` (which find sound unless told otherwise).
+// ffprobe's answer about a file with these streams, 60 s long.
+QString probeAnswer(bool video, bool audio)
+{
+    QStringList streams;
+    if (video)
+        streams << R"({"codec_type":"video","disposition":{"attached_pic":0}})";
+    if (audio)
+        streams << R"({"codec_type":"audio","disposition":{"attached_pic":0}})";
+    return R"({"streams":[)" + streams.join(',') + R"(],"format":{"duration":"60.0"}})";
+}
+
+// A render with fake tools: the cut and join runs go to `tools`, the probes
+// of the sources and of the result to `probes` (which find picture and sound
+// unless told otherwise). The tools write the hidden staged names.
 struct RenderFixture : ::testing::Test
 {
     TempProgramDir dir{true};
@@ -31,7 +44,7 @@ struct RenderFixture : ::testing::Test
     void SetUp() override
     {
         probes.writeOutput = false;
-        probes.chunks = QStringList{QStringLiteral("1\n")};
+        probes.chunks = QStringList{probeAnswer(true, true)};
         jobs.jobFactory = FakeProcessJob::factory(tools);
         jobs.probeFactory = FakeProcessJob::factory(probes);
         out = dir.path() + QStringLiteral("out");
@@ -59,6 +72,8 @@ struct RenderFixture : ::testing::Test
     }
 
     QString work(const QString &name) const { return dir.path() + QStringLiteral("videos/tmp/") + name; }
+    // The name a tool writes before its file is put in place.
+    static QString staged(const QString &path) { return temporaryOutputPath(path); }
 };
 
 } // namespace
@@ -77,17 +92,20 @@ TEST_F(RenderFixture, DivXPassCutsEachClipJoinsThemAndHandsTheOutputOver)
     EXPECT_TRUE(render(twoClips()));
     ASSERT_EQ(tools.runs.size(), 3);
     EXPECT_TRUE(tools.programs[0].endsWith("ffmpeg"));
-    EXPECT_EQ(tools.runs[0].last(), work("clip_1.avi"));
-    EXPECT_EQ(tools.runs[1].last(), work("clip_2.avi"));
+    EXPECT_EQ(tools.runs[0].last(), staged(work("clip_1.avi")));
+    EXPECT_EQ(tools.runs[1].last(), staged(work("clip_2.avi")));
     EXPECT_EQ(tools.runs[1].mid(0, 7), QStringList({"-ss", "0.500000", "-t", "2.000000", "-y", "-i", "/src/b.mp4"}));
     EXPECT_TRUE(tools.runs[0].contains("libxvid"));
-    const QString list = work("clip_1.avi") + "|" + work("clip_2.avi") + "|";
+    const QString list = "clip_1.avi|clip_2.avi|"; // the join runs in the work folder
     EXPECT_TRUE(tools.runs[2].contains("concat:" + list));
     EXPECT_EQ(tools.runs[2].mid(0, 4), QStringList({"-ss", "0", "-t", "4.000000"}));
-    EXPECT_EQ(tools.runs[2].last(), out + "/Trip_1.avi");
+    EXPECT_EQ(tools.runs[2].last(), staged(out + "/Trip_1.avi"));
+    EXPECT_TRUE(QFile::exists(out + "/Trip_1.avi"));
+    EXPECT_FALSE(QFile::exists(staged(out + "/Trip_1.avi")));
     EXPECT_EQ(statusDuringJoin, list);
     EXPECT_EQ(jobs.ToolStatusLine, EditorJobs::kEndRendering);
     EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
+    EXPECT_EQ(memoLines.at(memoLines.size() - 2), "Rendered file: " + out + "/Trip_1.avi");
     EXPECT_EQ(host.addedFiles, QStringList{out + "/Trip_1.avi"});
     EXPECT_FALSE(QFile::exists(work("clip_1.avi")));
     EXPECT_FALSE(QFile::exists(work("clip_2.avi")));
@@ -96,8 +114,9 @@ TEST_F(RenderFixture, DivXPassCutsEachClipJoinsThemAndHandsTheOutputOver)
     // Each chunk shows the latest output with the status line under it.
     ASSERT_FALSE(memoTexts.isEmpty());
     EXPECT_EQ(memoTexts.first(), "line4\nlast line\na.avi-0-20");
-    EXPECT_EQ(probes.runs.size(), 2);
+    ASSERT_EQ(probes.runs.size(), 3); // each source, then the result
     EXPECT_EQ(probes.runs[0].last(), "/src/a.avi");
+    EXPECT_EQ(probes.runs[2].last(), out + "/Trip_1.avi");
 }
 
 TEST_F(RenderFixture, MpegPassKeepsTheLastClipAsStatusAndWritesMpg)
@@ -112,8 +131,8 @@ TEST_F(RenderFixture, MpegPassKeepsTheLastClipAsStatusAndWritesMpg)
     EXPECT_TRUE(render(twoClips()));
     ASSERT_EQ(tools.runs.size(), 3);
     EXPECT_FALSE(tools.runs[0].contains("libxvid"));
-    EXPECT_EQ(tools.runs[0].last(), work("clip_1.mpg"));
-    EXPECT_EQ(tools.runs[2].last(), out + "/VideoEdition_1.mpg");
+    EXPECT_EQ(tools.runs[0].last(), staged(work("clip_1.mpg")));
+    EXPECT_EQ(tools.runs[2].last(), staged(out + "/VideoEdition_1.mpg"));
     EXPECT_EQ(statusDuringJoin, "b.mp4-5-25");
     EXPECT_TRUE(host.addedFiles.isEmpty()); // the box is clear
 }
@@ -173,26 +192,26 @@ TEST_F(RenderFixture, ClipsWithoutLengthAreLeftOutAndPositionsName)
     clips.insert(2, renderClip("/src/d.avi", 50, -10));
     EXPECT_TRUE(render(clips));
     ASSERT_EQ(tools.runs.size(), 3);
-    EXPECT_EQ(tools.runs[0].last(), work("clip_2.avi"));
-    EXPECT_EQ(tools.runs[1].last(), work("clip_4.avi"));
+    EXPECT_EQ(tools.runs[0].last(), staged(work("clip_2.avi")));
+    EXPECT_EQ(tools.runs[1].last(), staged(work("clip_4.avi")));
     EXPECT_EQ(tools.runs[2].mid(0, 4), QStringList({"-ss", "0", "-t", "4.000000"}));
     EXPECT_EQ(memoLines.filter("left out").size(), 2);
 }
 
 TEST_F(RenderFixture, SilentSourceAndSoundTrack)
 {
-    probes.chunks = QStringList{}; // no audio stream listed
+    probes.chunks = QStringList{probeAnswer(true, false)}; // no audio stream listed
     jobs.SoundTrackPath = QStringLiteral("/music/song.mp3");
     EXPECT_TRUE(render(twoClips()));
     ASSERT_EQ(tools.runs.size(), 3);
     EXPECT_TRUE(tools.runs[0].contains("anullsrc=r=44100:cl=stereo"));
     EXPECT_EQ(tools.runs[2].mid(4, 5), QStringList({"-y", "-i", "/music/song.mp3", "-i",
-                                                    "concat:" + work("clip_1.avi") + "|" + work("clip_2.avi") + "|"}));
+                                                    "concat:clip_1.avi|clip_2.avi|"}));
     EXPECT_EQ(tools.runs[2].mid(9, 4), QStringList({"-map", "1:v:0", "-map", "0:a:0?"}));
     // The same source is probed once per render.
     probes.runs.clear();
     EXPECT_TRUE(render({renderClip("/src/a.avi", 0, 10), renderClip("/src/a.avi", 10, 10)}));
-    EXPECT_EQ(probes.runs.size(), 1);
+    EXPECT_EQ(probes.runs.size(), 2); // the source once, then the result
 }
 
 TEST_F(RenderFixture, InterruptEndsTheWholeRender)
@@ -241,6 +260,7 @@ TEST_F(RenderFixture, StoppedJoinLeavesNoHalfMadeOutput)
         EXPECT_EQ(tools.runs.size(), 3);
         const QString output = tools.runs[2].last();
         EXPECT_TRUE(output.startsWith(out + "/"));
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_FALSE(QFile::exists(output));
         EXPECT_FALSE(QFile::exists(work("clip_1.avi")));
         EXPECT_TRUE(host.addedFiles.isEmpty());
@@ -283,7 +303,8 @@ TEST_F(RenderFixture, FailedToolsHandNothingOver)
     tools.exitCodeFor = [](int run) { return run == 2 ? 1 : 0; };
     EXPECT_FALSE(render(twoClips()));
     EXPECT_EQ(tools.runs.size(), 3);
-    EXPECT_EQ(memoLines.filter("ffmpeg failed (exit code 1)").size(), 1);
+    EXPECT_EQ(memoLines.filter("ffmpeg ended with an error (exit code 1).").size(), 1);
+    EXPECT_EQ(memoLines.filter("last line").size(), 1); // the tool's last words above it
     EXPECT_TRUE(host.addedFiles.isEmpty());
 
     // A failed cut: no join over a missing clip.
@@ -305,10 +326,10 @@ TEST_F(RenderFixture, MpegPassChosenDuringTheDivXPassFollowsItWithItsOwnTotal)
     };
     EXPECT_TRUE(render(twoClips()));
     ASSERT_EQ(tools.runs.size(), 6);
-    EXPECT_EQ(tools.runs[2].last(), out + "/VideoEdition_1.avi");
-    EXPECT_EQ(tools.runs[5].last(), out + "/VideoEdition_1.mpg");
+    EXPECT_EQ(tools.runs[2].last(), staged(out + "/VideoEdition_1.avi"));
+    EXPECT_EQ(tools.runs[5].last(), staged(out + "/VideoEdition_1.mpg"));
     EXPECT_EQ(tools.runs[5].mid(0, 4), QStringList({"-ss", "0", "-t", "4.000000"}));
-    EXPECT_TRUE(tools.runs[5].contains("concat:" + work("clip_1.mpg") + "|" + work("clip_2.mpg") + "|"));
+    EXPECT_TRUE(tools.runs[5].contains("concat:clip_1.mpg|clip_2.mpg|"));
     EXPECT_EQ(host.addedFiles, QStringList({out + "/VideoEdition_1.avi", out + "/VideoEdition_1.mpg"}));
 }
 
@@ -345,17 +366,23 @@ TEST_F(RenderFixture, PictureJobMemoLinesToolsAndSourceRow)
         if (run == 1)
             workSeen = QFile::exists(work("pictureTo.mpg"));
     };
+    QDir().mkpath(work(""));
+    dir.writeFile("videos/tmp/second.pngTo2.mpg", "an earlier picture video");
     QCoro::waitFor(jobs.addImages({dir.file("holiday.jpg"), dir.file("gone.jpg"), QString(), dir.file("second.png")}));
     ASSERT_EQ(tools.runs.size(), 4);
     EXPECT_TRUE(tools.programs[0].endsWith("convert"));
     EXPECT_EQ(tools.runs[0], QStringList({"-delay", "1000", "-quality", "95", dir.file("holiday.jpg"),
-                                          work("pictureTo.mpg")}));
+                                          staged(work("pictureTo.mpg"))}));
     EXPECT_TRUE(tools.programs[1].endsWith("ffmpeg"));
     EXPECT_EQ(tools.runs[1], QStringList({"-y", "-i", dir.file("blank.mp3"), "-i", work("pictureTo.mpg"),
-                                          "-shortest", work("holiday.jpgTo2.mpg")}));
+                                          "-shortest", staged(work("holiday.jpgTo2.mpg"))}));
     EXPECT_TRUE(workSeen);
     EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));
-    EXPECT_EQ(made, QStringList({work("holiday.jpgTo2.mpg"), work("second.pngTo2.mpg")}));
+    // An earlier picture video of the same name stays: clips may be cut from it.
+    EXPECT_EQ(made, QStringList({work("holiday.jpgTo2.mpg"), work("second.pngTo2-2.mpg")}));
+    QFile earlier(work("second.pngTo2.mpg"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "an earlier picture video");
     const QStringList one{"Create image video", "Image video creted", "Create blank audio track",
                           "Createed blank audio complett"};
     EXPECT_EQ(memoLines, QStringList{"Begin image process"} + one + one + QStringList{"End image process"});
@@ -371,7 +398,8 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     tools.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
     QCoro::waitFor(jobs.addImages({dir.file("a.png")}));
     EXPECT_TRUE(made.isEmpty());
-    EXPECT_EQ(memoLines.filter("convert failed").size(), 1);
+    EXPECT_EQ(memoLines.filter("convert ended with an error (exit code 1).").size(), 1);
+    EXPECT_EQ(tools.runs.size(), 1); // no silent track for a picture video that was not made
     EXPECT_EQ(memoLines.last(), "End image process");
 
     // Interrupt ends the picture job before the next picture.
@@ -388,4 +416,93 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     EXPECT_TRUE(made.isEmpty());
     EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));
     EXPECT_EQ(memoLines.last(), "End image process");
+}
+
+// A render never replaces a file: a taken name gets "-2", and the memo says
+// which name the render took.
+TEST_F(RenderFixture, AnEarlierFileOfTheFirstNameIsKept)
+{
+    dir.writeFile("out/VideoEdition_1.avi", "earlier render");
+    EXPECT_TRUE(render(twoClips()));
+    EXPECT_EQ(tools.runs[2].last(), staged(out + "/VideoEdition_1-2.avi"));
+    EXPECT_EQ(host.addedFiles, QStringList{out + "/VideoEdition_1-2.avi"});
+    EXPECT_EQ(memoLines.filter("Rendered file: " + out + "/VideoEdition_1-2.avi").size(), 1);
+    QFile earlier(out + "/VideoEdition_1.avi");
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier render");
+    EXPECT_EQ(jobs.OutputPrefix, "VideoEdition_1"); // the prefix rule stays
+}
+
+TEST_F(RenderFixture, APrefixWithASlashIsRefused)
+{
+    for (const QString &prefix : {QStringLiteral("../escaped"), QStringLiteral("/tmp/x")}) {
+        dialogs.inputAnswers.push_back(prefix);
+        EXPECT_FALSE(render(twoClips()));
+    }
+    EXPECT_EQ(dialogs.messages,
+              QStringList(2, QStringLiteral("The file prefix must not hold \"/\": the files would be written "
+                                            "outside the output folder.")));
+    EXPECT_TRUE(tools.runs.isEmpty());
+    EXPECT_TRUE(jobs.OutputPrefix.isEmpty()); // asked again next time
+    EXPECT_EQ(jobs.RenderCount, 0);
+    EXPECT_FALSE(jobs.isBusy());
+    EXPECT_TRUE(render(twoClips())); // the box cancelled: the default
+    EXPECT_EQ(host.addedFiles, QStringList{out + "/VideoEdition_1.avi"});
+}
+
+// A join that stops at a clip exits 0 with a short file: it is no render.
+TEST_F(RenderFixture, AJoinShorterThanItsClipsIsAFailure)
+{
+    probes.chunksFor = [](int run) {
+        return QStringList{run == 2 ? R"({"streams":[],"format":{"duration":"2.5"}})" : probeAnswer(true, true)};
+    };
+    EXPECT_FALSE(render(twoClips())); // 4 s of clips
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+    EXPECT_FALSE(QFile::exists(out + "/VideoEdition_1.avi"));
+    EXPECT_EQ(memoLines.filter("The joined file is 2.500000 s long instead of 4.000000 s").size(), 1);
+    EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
+}
+
+static qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// An ffprobe that prints 500 MB without a line break: its answer is cut off
+// at the cap, the render fails with one line and the memory stays small.
+TEST_F(RenderFixture, AFloodingProbeIsCutOff)
+{
+    dir.writeFile("ffprobe", "#!/bin/sh\nhead -c 524288000 /dev/zero | tr '\\0' x\n");
+    QFile::setPermissions(dir.file("ffprobe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    jobs.probeFactory = EditorJobs(host).probeFactory; // the real child
+    const qint64 before = peakMemoryKb();
+    EXPECT_FALSE(render({renderClip("/src/a.avi", 0, 20)}));
+    EXPECT_LT(peakMemoryKb() - before, 100 * 1024);
+    EXPECT_EQ(memoLines.filter("ffprobe printed more than 1 MiB about a.avi: its answer was not read.").size(), 1);
+    EXPECT_TRUE(tools.runs.isEmpty());
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+    EXPECT_EQ(JobRegistry::instance().count(), 0);
+}
+
+TEST_F(RenderFixture, AddedMemoLinesFollowTheLanguage)
+{
+    host.code = QStringLiteral("HUN");
+    struct Case { QList<TEditedElement> clips; QStringList lines; };
+    const QList<Case> cases = {
+        {{renderClip("/src/c.avi", 30, 0)},
+         {"A(z) 1. klip (c.avi-30-30) kimaradt: a hossza nem nagyobb 0-nál", "Nincs összefűzhető klip"}},
+        {twoClips(), {"Az elkészült fájl: " + out + "/VideoEdition_1_2.avi"}},
+    };
+    for (const Case &c : cases) {
+        memoLines.clear();
+        render(c.clips);
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(memoLines.contains(line)) << memoLines.join('\n').toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -182,7 +183,7 @@ TEST_F(RealRender, MpegAtAFrameRateFfmpegRefusesHandsNothingOver)
     current.processType = 1;
     current.fps = QStringLiteral("12.5");
     EXPECT_FALSE(render({renderClip(dir.file("a.avi"), 0, 20)}));
-    EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg failed \\(exit code [1-9]")).size(), 1)
+    EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg ended with an error \\(exit code [1-9]")).size(), 1)
         << memoLines.join('\n').toStdString();
     EXPECT_TRUE(host.addedFiles.isEmpty());
     EXPECT_FALSE(QFile::exists(out + "/VideoEdition_1.mpg"));
@@ -213,4 +214,83 @@ TEST_F(RealRender, PictureBecomesASourceVideoWithSound)
     EXPECT_GE(p.duration, 10.0);
     EXPECT_LE(p.duration, 14.0);
     EXPECT_FALSE(QFile::exists(dir.path() + "videos/tmp/pictureTo.mpg"));
+}
+
+// An MP3 on the timeline is cut with a black picture: the render holds
+// every clip, with picture and sound, in both passes.
+TEST_F(RealRender, AnMp3OnTheTimelineKeepsTheRenderWhole)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    ASSERT_TRUE(makeClip(dir.file("a.avi"), 2));
+    int code = -1;
+    runTool(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=300:duration=5", dir.file("song.mp3")},
+            &code);
+    ASSERT_EQ(code, 0);
+    const QList<TEditedElement> timeline = {renderClip(dir.file("a.avi"), 0, 20),
+                                            renderClip(dir.file("song.mp3"), 10, 30),
+                                            renderClip(dir.file("a.avi"), 0, 20)};
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        current.processType = type;
+        ASSERT_TRUE(render(timeline)) << memoLines.join('\n').toStdString();
+        const Probe p = probe(ffprobe, host.addedFiles.last());
+        ASSERT_EQ(p.streams.size(), 2);
+        EXPECT_TRUE(p.streams[0].startsWith("video:")) << p.streams[0].toStdString();
+        EXPECT_TRUE(p.streams[1].startsWith("audio:")) << p.streams[1].toStdString();
+        EXPECT_NEAR(p.duration, 7.0, 1.0);
+        EXPECT_GT(meanVolume(ffmpeg, host.addedFiles.last()), -40.0);
+    }
+}
+
+// ffmpeg's "concat:" list splits at "|": the join names the work clips
+// without their folder, so any program folder works.
+TEST_F(RealRender, AProgramFolderWithABarJoins)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    const QString program = dir.path() + "my|videos/";
+    ASSERT_TRUE(QDir().mkpath(program));
+    QFile::copy(dir.file("lang.ini"), program + "lang.ini");
+    FakeHost barHost(program);
+    EditorJobs barJobs(barHost);
+    QObject::connect(&barJobs, &EditorJobs::memoLineAdded, [this](const QString &l) { memoLines << l; });
+    ASSERT_TRUE(makeClip(program + "a.avi", 2));
+    ASSERT_TRUE(QCoro::waitFor(barJobs.render({renderClip(program + "a.avi", 0, 10), renderClip(program + "a.avi", 10, 10)},
+                                              [this] { return current; })))
+        << memoLines.join('\n').toStdString();
+    ASSERT_EQ(barHost.addedFiles.size(), 1);
+    EXPECT_NEAR(probe(ffprobe, barHost.addedFiles.first()).duration, 2.0, 0.5);
+    EXPECT_TRUE(QDir(program + "videos/tmp").entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A disk that fills while the join writes: the earlier file stays as it
+// was, nothing is handed over and no half-made or hidden file is left.
+TEST_F(RealRender, AJoinOnAFullDiskHandsNothingOver)
+{
+    if (!privateMountDir().isEmpty()) {
+        REQUIRE_TOOL(ffmpeg, "ffmpeg");
+        current.outputFolder = privateMountDir();
+        const QByteArray earlier(16 * 1024, 'e');
+        {
+            QFile f(privateMountDir() + "/VideoEdition_1.avi");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        ASSERT_TRUE(makeClip(dir.file("a.avi"), 2, "320x240"));
+        EXPECT_FALSE(render({renderClip(dir.file("a.avi"), 0, 20), renderClip(dir.file("a.avi"), 0, 20)}));
+        QFile f(privateMountDir() + "/VideoEdition_1.avi");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+        EXPECT_EQ(QDir(privateMountDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"VideoEdition_1.avi"});
+        EXPECT_TRUE(host.addedFiles.isEmpty());
+        const QString memo = memoLines.join('\n');
+        EXPECT_TRUE(memo.contains("No space left on device")) << memo.toStdString();
+        EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg (ended with an error|could not write its output)")).size(), 1)
+            << memo.toStdString();
+        EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
+        return;
+    }
+    QTemporaryDir small;
+    EXPECT_EQ(rerunInPrivateMount(small.path(), "size=64k", "RealRender.AJoinOnAFullDiskHandsNothingOver"), 0);
 }

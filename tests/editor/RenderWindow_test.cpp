@@ -1,5 +1,6 @@
 #include "RenderClip.h"
 #include "EditorFixture.h"
+#include "common/OutputFiles.h"
 #include "common/RadioGroup.h"
 #include "editor/EditorJobs.h"
 #include "platform/UrlOpener.h"
@@ -165,7 +166,7 @@ TEST_F(RenderWindow, StartRenderingReadsTheSetupAndHandsTheOutputOver)
     ASSERT_EQ(tools.runs.size(), 3);
     EXPECT_TRUE(tools.runs[0].contains("320x240"));
     EXPECT_TRUE(tools.runs[0].contains("900k"));
-    EXPECT_EQ(tools.runs[2].last(), out + "/Holiday_1.avi");
+    EXPECT_EQ(tools.runs[2].last(), temporaryOutputPath(out + "/Holiday_1.avi"));
     EXPECT_EQ(host.addedFiles, QStringList{out + "/Holiday_1.avi"});
     EXPECT_EQ(editor.RenderJobs->OutputPrefix, "Holiday_1");
     EXPECT_EQ(editor.Memo1->toPlainText().split('\n').last(), "----------- END RENDERING ----------- ");

@@ -2,6 +2,7 @@
 
 #include "common/PlayerPanel.h"
 #include "editor/EditorRules.h"
+#include "support/TextFitChecks.h"
 #include "support/VlcPlayerChecks.h"
 
 #include <QAction>
@@ -10,15 +11,20 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -137,7 +143,9 @@ TEST_F(VideoEditor, OpeningASourceResetsTheMarksAndPlaysThenPausesOnce)
     EXPECT_EQ(editor.CurrentSource->VideoPath, clip);
     EXPECT_EQ(editor.LabelVideoFile->text(), "clip #1?.mp4");
     ASSERT_EQ(players.players.size(), 1);
-    EXPECT_EQ(player().instanceArgs, PlayerArgs::kQuiet);
+    EXPECT_EQ(player().instanceArgs, PlayerArgs::kEditorPreview);
+    EXPECT_TRUE(player().instanceArgs.contains("--no-snapshot-preview"));
+    EXPECT_TRUE(player().instanceArgs.contains("--no-osd"));
     EXPECT_EQ(player().source.text, clip);
     EXPECT_TRUE(player().source.isFile);
     EXPECT_EQ(player().panel.data(), static_cast<QWidget *>(editor.PanelPlayer));
@@ -220,6 +228,119 @@ INSTANTIATE_TEST_SUITE_P(
         TransportCase{"Stop_Playing", "ToolButton8", 1, {"stop"}, 0, {}, false},
         TransportCase{"Stop_Paused", "ToolButton8", 0, {"stop"}, 0, {}, false}),
     [](const ::testing::TestParamInfo<TransportCase> &info) { return std::string(info.param.name); });
+
+// A preview that was stopped or ran to its end ignores seeks and pauses:
+// every button and the slider start it again first.
+struct EndedCase
+{
+    const char *name;
+    std::function<void(TFormVideoEditorF &)> press;
+    QStringList calls;     // new calls on the player
+    QList<qint64> seeks;
+    bool selectionTimerOn;
+    bool pausesOncePlaying; // shows the picture there, paused
+};
+
+class VideoEditorAfterTheEnd : public EditorFixture, public ::testing::WithParamInterface<EndedCase>
+{
+};
+
+TEST_P(VideoEditorAfterTheEnd, ActsOnThePicture)
+{
+    const EndedCase &c = GetParam();
+    players.defaults.lengthMs = 11960;
+    openSource(makeFile("a.avi"));
+    editor.Timer1Timer();
+    editor.TrackBar1->setSelStart(20);
+    editor.TrackBar1->setSelEnd(40);
+    player().active = false; // played to its end
+    player().playing = 0;
+    player().timeMs = 11960;
+    player().calls.clear();
+    player().seeks.clear();
+    player().playOnPlay = false; // the library reports playing only a moment later
+
+    c.press(editor);
+    EXPECT_EQ(player().calls, c.calls);
+    EXPECT_EQ(player().seeks, c.seeks);
+    EXPECT_EQ(editor.TimerSelectionPlayer->isActive(), c.selectionTimerOn);
+    if (c.calls.contains("stop")) { // the length stays while the media opens again
+        player().lengthMs = 0;
+        editor.Timer1Timer();
+        EXPECT_EQ(editor.TrackBar1->maximum(), 119);
+    }
+
+    player().calls.clear();
+    player().playing = 1;
+    EXPECT_TRUE(waitFor([&] { return !player().calls.isEmpty(); }, c.pausesOncePlaying ? 2000 : 200)
+                == c.pausesOncePlaying);
+    EXPECT_EQ(player().calls, c.pausesOncePlaying ? QStringList{"pause"} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VideoEditorAfterTheEnd,
+    ::testing::Values(
+        EndedCase{"SelectionPlay", [](TFormVideoEditorF &e) { e.ToolButton6->click(); },
+                  {"stop", "play", "seek"}, {2000}, true, false},
+        EndedCase{"Back", [](TFormVideoEditorF &e) { e.ToolButton9->click(); },
+                  {"stop", "play", "seek"}, {11860}, false, true},
+        EndedCase{"Forward", [](TFormVideoEditorF &e) { e.ToolButton10->click(); },
+                  {"stop", "play", "seek"}, {12060}, false, true},
+        EndedCase{"Pause", [](TFormVideoEditorF &e) { e.ToolButton11->click(); }, {}, {}, false, false},
+        EndedCase{"Resume", [](TFormVideoEditorF &e) { e.ToolButton12->click(); }, {"stop", "play"}, {},
+                  false, false},
+        EndedCase{"Slider", [](TFormVideoEditorF &e) { e.TrackBar1->setValue(30); },
+                  {"stop", "play", "seek"}, {3000}, false, true}),
+    [](const ::testing::TestParamInfo<EndedCase> &info) { return std::string(info.param.name); });
+
+TEST_F(VideoEditor, ASourceThatCannotBePlayedClearsThePanelAndSaysSo)
+{
+    QFile::copy(QStringLiteral(ZVC_SOURCE_DIR "/data/lang.ini"), dir.file("lang.ini"));
+    openSource(makeFile("first.avi"));
+    EXPECT_EQ(editor.LabelVideoFile->text(), "first.avi");
+
+    // Deleted after it was added.
+    const QString gone = makeFile("gone.avi");
+    editor.AddSourceVideo(gone);
+    QFile::remove(gone);
+    QTreeWidgetItem *row = editor.ListView2->topLevelItem(1);
+    editor.ListView2->clearSelection();
+    row->setSelected(true);
+    editor.ListView2DblClick();
+    EXPECT_EQ(editor.LabelVideoFile->text(), "gone.avi cannot be played.");
+    EXPECT_TRUE(players.players.first()->released); // the previous video is gone from the panel
+
+    // A file the library cannot open says so at the next tick.
+    openSource(makeFile("broken.avi"));
+    EXPECT_EQ(editor.LabelVideoFile->text(), "broken.avi");
+    player().failed = true;
+    editor.Timer1Timer();
+    EXPECT_EQ(editor.LabelVideoFile->text(), "broken.avi cannot be played.");
+    host.code = QStringLiteral("HUN");
+    openSource(gone);
+    EXPECT_EQ(editor.LabelVideoFile->text(), "gone.avi nem játszható le.");
+}
+
+TEST(PlaybackClock, RunsOnBetweenTheLibrarysUpdates)
+{
+    struct Step { qint64 reported; bool playing; qint64 now; qint64 time; };
+    const QList<Step> steps = {
+        {500, true, 0, 500},      // right after a seek: the target, not run on
+        {500, true, 200, 500},
+        {651, true, 300, 651},    // the library's first update
+        {651, true, 340, 691},
+        {651, true, 500, 851},
+        {651, false, 520, 651},   // paused: held
+        {651, true, 900, 651},    // playing again: runs on from here
+        {651, true, 950, 701},
+        {651, true, 1000, 751},
+        {651, true, 5000, 1651},  // never more than a second past an update
+    };
+    PlaybackClock clock;
+    clock.restart();
+    for (const Step &s : steps)
+        EXPECT_EQ(clock.time(s.reported, s.playing, s.now), s.time) << s.now;
+}
 
 TEST_F(VideoEditor, PlayStartsANewPlayerFromTheBeginningOnlyWithASource)
 {
@@ -408,6 +529,49 @@ TEST_F(VideoEditor, ShowingWithTheWindowsLookSetLeavesTheLookAlone)
 class VideoEditorLibvlc : public ::testing::Test
 {
 protected:
+    // A clip whose picture tells its time: its brightness grows by 70 grey
+    // levels a second.
+    bool makeTimeClip(const QString &ffmpeg, const QString &path, double seconds)
+    {
+        int code = -1;
+        const QString length = QString::number(seconds);
+        runTool(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i",
+                         "color=c=black:s=160x120:r=25:d=" + length + ",format=yuv420p,geq=lum='16+60*T':cb=128:cr=128",
+                         "-f", "lavfi", "-i", "sine=d=" + length, "-shortest", "-pix_fmt", "yuv420p", path},
+                &code);
+        return code == 0;
+    }
+    // The time the preview's picture shows, from a snapshot (the video
+    // output of a preview paused at once comes up a moment later); -1 when none.
+    double pictureSeconds()
+    {
+        const QString png = dir.file("still.png");
+        QFile::remove(png);
+        if (!editor.PreviewPlayer
+            || !waitFor([&] { return editor.PreviewPlayer->snapshot(png, 0, 0, 0) == 0; }, 3000))
+            return -1;
+        const QImage picture(png);
+        if (picture.isNull())
+            return -1;
+        return qGray(picture.pixel(picture.width() / 2, picture.height() / 2)) / 70.0;
+    }
+    // Adds a 2-second time-telling clip as the source and opens it.
+    bool openTwoSecondClip(const QString &ffmpeg)
+    {
+        const QString clip = dir.file("two seconds.mp4");
+        if (!makeTimeClip(ffmpeg, clip, 2.0))
+            return false;
+        editor.AddSourceVideo(clip);
+        editor.ListView2->topLevelItem(0)->setSelected(true);
+        editor.ListView2DblClick();
+        return editor.PreviewPlayer != nullptr;
+    }
+    bool pausedAfterSelection()
+    {
+        return waitFor([&] { return !editor.TimerSelectionPlayer->isActive(); }, 6000)
+               && waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000);
+    }
+
     TempProgramDir dir;
     FakeHost host{dir.path()};
     ScriptedDialogs boxes;
@@ -417,12 +581,7 @@ protected:
 TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
-    const QString clip = dir.file("two seconds.mp4");
-    ASSERT_TRUE(makeClip(clip, 2.0));
-    editor.AddSourceVideo(clip);
-    editor.ListView2->topLevelItem(0)->setSelected(true);
-    editor.ListView2DblClick();
-    ASSERT_TRUE(editor.PreviewPlayer);
+    ASSERT_TRUE(openTwoSecondClip(ffmpeg));
     ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }, 5000))
         << editor.TrackBar1->maximum();
 
@@ -433,9 +592,54 @@ TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
     ASSERT_EQ(editor.TrackBar1->selStart(), 5);
     ASSERT_EQ(editor.TrackBar1->selEnd(), 10);
     editor.ToolButton6Click();
-    ASSERT_TRUE(waitFor([&] { return !editor.TimerSelectionPlayer->isActive(); }, 5000));
+    ASSERT_TRUE(pausedAfterSelection());
+    // Paused within 0.1 s after the end mark (a frame is 0.04 s), not at the
+    // library's next time update.
+    const double at = pictureSeconds();
+    EXPECT_GE(at, 0.96);
+    EXPECT_LE(at, 1.14);
+    EXPECT_FALSE(editor.PreviewPlayer->failed());
+}
+
+TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    ASSERT_TRUE(openTwoSecondClip(ffmpeg));
+    editor.ToolButton7Click(); // plays from the start
+    ASSERT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 8000)); // at its end
+
+    // The slider shows the picture at its position, paused.
+    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }, 2000));
+    editor.TrackBar1->setValue(5);
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }, 3000));
     EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000));
-    EXPECT_GE(editor.PreviewPlayer->time(), 1000);
+    double at = pictureSeconds();
+    EXPECT_GE(at, 0.45);
+    EXPECT_LE(at, 0.7);
+
+    // Marks 0.5 and 1.5, then "play >| <" after the preview ran to its end again.
+    editor.ToolButton2Click();
+    editor.TrackBar1->setValue(15);
+    editor.ToolButton3Click();
+    editor.ToolButton12Click(); // resume: plays on to the end
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 6000));
+    editor.ToolButton6Click();
+    ASSERT_TRUE(pausedAfterSelection());
+    at = pictureSeconds();
+    EXPECT_GE(at, 1.46);
+    EXPECT_LE(at, 1.64);
+
+    // A step back from the end shows a picture 0.1 s before the time the
+    // library last reported (it reports a few times a second).
+    editor.ToolButton12Click();
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 6000));
+    editor.ToolButton9Click();
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000));
+    EXPECT_TRUE(editor.PreviewPlayer->isActive()); // paused there, not at the end again
+    at = pictureSeconds();
+    EXPECT_GE(at, 1.35);
+    EXPECT_LE(at, 1.94);
     EXPECT_FALSE(editor.PreviewPlayer->failed());
 }
 
@@ -464,4 +668,65 @@ TEST_F(VideoEditor, TheTimelineTakesNoDragFromOutside)
                           Qt::NoModifier);
     QCoreApplication::sendEvent(editor.ListView1->viewport(), &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+// At its own size every control of the editor shows: no tool button behind
+// a tool bar's "»", the source list with four rows and all its columns, the
+// render's controls along the bottom.
+TEST_F(VideoEditor, EveryControlShowsAtTheEditorsSize)
+{
+    editor.resize(774, 519);
+    editor.show();
+    for (int i = 0; i < 6; ++i)
+        editor.AddSourceVideo(makeFile(QStringLiteral("holiday %1.avi").arg(i), 2 * 1024 * 1024));
+    QCoreApplication::processEvents();
+    const QRect window = editor.rect();
+    const auto inWindow = [&](QWidget *w) {
+        return QRect(w->mapTo(&editor, QPoint(0, 0)), w->size());
+    };
+
+    for (QToolBar *bar : editor.findChildren<QToolBar *>()) {
+        for (QAction *a : bar->actions()) {
+            QWidget *b = bar->widgetForAction(a);
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+            EXPECT_TRUE(window.contains(inWindow(b))) << b->objectName().toStdString();
+        }
+        for (QWidget *ext : bar->findChildren<QWidget *>("qt_toolbar_ext_button"))
+            EXPECT_FALSE(ext->isVisible()) << bar->objectName().toStdString();
+    }
+    for (QWidget *w : {static_cast<QWidget *>(editor.ListView2), static_cast<QWidget *>(editor.PanelPlayer),
+                       static_cast<QWidget *>(editor.LabelVideoFile), static_cast<QWidget *>(editor.ProgressBar1),
+                       static_cast<QWidget *>(editor.TrackBar1), static_cast<QWidget *>(editor.ListView1),
+                       static_cast<QWidget *>(editor.Label2), static_cast<QWidget *>(editor.LabelNewSoundTrack),
+                       static_cast<QWidget *>(editor.Button1), static_cast<QWidget *>(editor.Memo1),
+                       static_cast<QWidget *>(editor.SpeedButton1), static_cast<QWidget *>(editor.ProgressBar2)}) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(window.contains(inWindow(w))) << w->objectName().toStdString();
+        EXPECT_GT(w->height(), 0) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(textsCutShort(&editor).isEmpty()) << textsCutShort(&editor).join(", ").toStdString();
+
+    // The source list: four rows at least, every column within its width.
+    QTreeWidget *list = editor.ListView2;
+    EXPECT_GE(list->viewport()->height(), 4 * list->visualItemRect(list->topLevelItem(0)).height());
+    EXPECT_LE(list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3), list->viewport()->width());
+    EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(" < 1 MB"));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+
+    // The render's controls: the progress bar along the bottom of the window,
+    // "Start rendering " along the bottom of the panel right of the sound
+    // track with the memo above it, both under the timeline.
+    const QRect progress = inWindow(editor.ProgressBar2), start = inWindow(editor.SpeedButton1),
+                memo = inWindow(editor.Memo1), timeline = inWindow(editor.ListView1);
+    EXPECT_GE(progress.bottom(), window.bottom() - 4);
+    EXPECT_GE(progress.width(), window.width() * 9 / 10);
+    for (QWidget *sound : {static_cast<QWidget *>(editor.Label2), static_cast<QWidget *>(editor.LabelNewSoundTrack),
+                           static_cast<QWidget *>(editor.Button1)})
+        EXPECT_LE(inWindow(sound).right(), start.left()) << sound->objectName().toStdString();
+    EXPECT_LE(memo.bottom(), start.top());
+    EXPECT_EQ(memo.left(), start.left());
+    EXPECT_LE(start.bottom(), progress.top());
+    EXPECT_LE(timeline.bottom(), memo.top());
+    EXPECT_LE(inWindow(editor.ListView2).bottom(), timeline.top());
 }

@@ -138,6 +138,9 @@ TEST(DlnaServer, FoldersThatWouldAddConfigLinesOrAreRelativeAreRefused)
     const DlnaServer::StartResult r = QCoro::waitFor(DlnaServer::start(o));
     EXPECT_FALSE(r.started);
     EXPECT_TRUE(r.message.contains("does not exist")) << r.message.toStdString();
+    // The window shows the same reason in its own language.
+    EXPECT_EQ(r.messageKey, "DlnaFolderMissing");
+    EXPECT_EQ(r.messageIn("A mappa nem létezik: %1"), "A mappa nem létezik: " + o.mediaDir);
 }
 
 // The longest folder whose config line minidlnad reads whole.

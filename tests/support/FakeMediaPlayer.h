@@ -22,6 +22,8 @@ struct FakePlayerState
     QStringList calls; // "play", "pause", "stop", "seek", "volume", "snapshot", "released"
     bool released = false;
     bool playOnPlay = true; // play() sets playing = 1
+    bool active = true;     // false: stopped or at its end (play() makes it active again)
+    bool failed = false;    // the library could not open the media
     // snapshot(): each call is recorded; `snapshotHook` (when set) gives its
     // result and may write the picture, else the call returns 0.
     struct SnapshotCall
@@ -40,9 +42,15 @@ public:
     explicit FakeMediaPlayer(std::shared_ptr<FakePlayerState> s) : st(std::move(s)) {}
     ~FakeMediaPlayer() override { st->released = true; st->playing = 0; st->calls << "released"; }
     void bindToWindow(QWidget *panel) override { st->panel = panel; }
-    void play() override { st->calls << "play"; if (st->playOnPlay) st->playing = 1; }
+    void play() override
+    {
+        st->calls << "play";
+        st->active = true;
+        if (st->playOnPlay)
+            st->playing = 1;
+    }
     void togglePause() override { st->calls << "pause"; st->playing = st->playing ? 0 : 1; }
-    void stop() override { st->calls << "stop"; st->playing = 0; }
+    void stop() override { st->calls << "stop"; st->playing = 0; st->active = false; }
     int isPlaying() const override { return st->playing; }
     qint64 length() const override { return st->lengthMs; }
     qint64 time() const override { return st->timeMs; }
@@ -54,7 +62,8 @@ public:
         st->snapshots << FakePlayerState::SnapshotCall{output, path, width, height};
         return st->snapshotHook ? st->snapshotHook(st->snapshots.last()) : 0;
     }
-    bool failed() const override { return false; }
+    bool failed() const override { return st->failed; }
+    bool isActive() const override { return st->active; }
     std::shared_ptr<FakePlayerState> st;
 };
 

@@ -5,7 +5,7 @@
 // Outside, such a test runs itself again in there and passes on its result:
 //
 //     TEST(Suite, Name) { IN_OWN_NETWORK(); ... }
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>

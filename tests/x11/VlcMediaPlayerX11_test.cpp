@@ -59,7 +59,7 @@ TEST_F(VlcPlayerX11, ReleasedWhileDrawingThenPanelGoes)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     const QString clip = dir.path() + QStringLiteral("/clip.mp4");
-    ASSERT_TRUE(makeClip(clip, 2.0));
+    ASSERT_TRUE(makeClip(clip, 6.0)); // long enough to be still playing on a loaded machine
     auto player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(clip));
     ASSERT_TRUE(player);
     player->bindToWindow(panel);
@@ -78,16 +78,18 @@ TEST_F(VlcPlayerX11, ItemFramePreviewPlaysAndTheFrameCanGoWhilePlaying)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     const QString clip = trickyClipPath(dir.path());
-    ASSERT_TRUE(makeClip(clip, 2.0));
+    ASSERT_TRUE(makeClip(clip, 6.0)); // long enough to be still playing on a loaded machine
     QPointer<TFrKezelorekordF> frame = new TFrKezelorekordF(&window);
-    frame->SourcePath = clip;
+    ConversionItem item;
+    item.SourcePath = clip;
+    frame->showItem(item);
     frame->setGeometry(0, 0, 451, 108);
     frame->show();
     pumpEvents(50);
     QCoro::waitFor(frame->ToolButton1Click()); // returns after its half-second start-up wait
     ASSERT_TRUE(frame->previewOpen());
     EXPECT_TRUE(frame->PanelVideoDisplay->testAttribute(Qt::WA_NativeWindow));
-    frame->ToolButton3->click(); // 10 s on in a 2 s clip: past the end, released
+    frame->ToolButton3->click(); // 10 s on in a 6 s clip: past the end, released
     EXPECT_FALSE(frame->previewOpen());
     QCoro::waitFor(frame->ToolButton1Click());
     ASSERT_TRUE(frame->previewOpen());

@@ -1,5 +1,6 @@
-#include "DownloaderTestSupport.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/TListProcessor.h"
+#include "downloader/logic/LoggedEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,31 +8,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-// An engine with a log, its settings in a made-up user's folders.
-struct Engine
-{
-    UserFolders user;
-    std::unique_ptr<TDefParams> params = user.params();
-    TListProcessor engine;
-    QStringList log;
-    Engine()
-    {
-        engine.SetDefParams(params.get());
-        engine.LocLogEvent = [this](const QString &text, int value) {
-            EXPECT_EQ(value, 10);
-            log << text;
-        };
-    }
-    void list(const QString &address) { QCoro::waitFor(engine.GetEntryPoint(address)); }
-    int count(const QString &prefix) const
-    {
-        int n = 0;
-        for (const QString &l : log)
-            n += l.startsWith(prefix);
-        return n;
-    }
-};
 
 QStringList idsArgs(const QString &address)
 {

@@ -1,5 +1,5 @@
 #include "platform/CaptureDevices.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 #include "tools/CameraCommands.h"
 
 #include <QFile>

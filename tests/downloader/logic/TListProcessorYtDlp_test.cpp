@@ -1,7 +1,8 @@
 // The listing engine with the real yt-dlp against a local video site.
-#include "DownloaderServer.h"
-#include "DownloaderTestSupport.h"
+#include "downloader/DownloaderServer.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/TListProcessor.h"
+#include "downloader/logic/LoggedEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,28 +16,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-struct Engine
-{
-    UserFolders user;
-    std::unique_ptr<TDefParams> params = user.params();
-    TListProcessor engine;
-    QStringList log;
-    explicit Engine(const QString &base)
-    {
-        engine.SetDefParams(params.get());
-        engine.WatchAddressPrefix = base + "/v/";
-        engine.LocLogEvent = [this](const QString &text, int) { log << text; };
-    }
-    qsizetype find(const QString &prefix, qsizetype from = 0) const
-    {
-        for (qsizetype i = from; i < log.size(); ++i)
-            if (log[i].startsWith(prefix))
-                return i;
-        return -1;
-    }
-};
-
 
 // QCoro::waitFor never returns for a task that throws: catch inside.
 QCoro::Task<QString> downloadError(TListProcessor &engine, QString src, QString dst)

@@ -1,5 +1,5 @@
 #include "editor/EditorRender.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -90,32 +90,92 @@ TEST(EditorRender, CutArgumentsOfBothPasses)
          << split("-vcodec libxvid -b 900k -async 1 -r 29.97 -acodec libmp3lame -ab 128k -ar 44100 "
                   "-ac 2 -s 800x600 -maxrate 1800k -bufsize 1800k")
          << QStringLiteral("/w/clip_1.avi");
-    EXPECT_EQ(EditorRender::cutArguments(RenderPass::DivX, c, setup(), false, "/w/clip_1.avi"), divx);
+    EXPECT_EQ(EditorRender::cutArguments(RenderPass::DivX, c, setup(), EditorRender::CutInput::AsIs, "/w/clip_1.avi"), divx);
 
     QStringList mpeg = split("-ss 12.300000 -t 10.700000 -y -i");
     mpeg << c.SourceFile << QStringLiteral("-filter:v") << filter
          << split("-b 900k -async 1 -r 29.97 -ab 128k -ar 44100 -ac 2 -s 800x600 -maxrate 1800k "
                   "-bufsize 1800k")
          << QStringLiteral("/w/clip_3.mpg");
-    EXPECT_EQ(EditorRender::cutArguments(RenderPass::Mpeg, c, setup(), false, "/w/clip_3.mpg"), mpeg);
+    EXPECT_EQ(EditorRender::cutArguments(RenderPass::Mpeg, c, setup(), EditorRender::CutInput::AsIs, "/w/clip_3.mpg"), mpeg);
 
     // No effect: no filter option at all.
-    const QStringList plain = EditorRender::cutArguments(RenderPass::Mpeg, clip(0, 9), setup(), false, "/w/x.mpg");
+    const QStringList plain = EditorRender::cutArguments(RenderPass::Mpeg, clip(0, 9), setup(), EditorRender::CutInput::AsIs, "/w/x.mpg");
     EXPECT_FALSE(plain.contains(QStringLiteral("-filter:v")));
     EXPECT_EQ(plain.mid(0, 4), split("-ss 0.000000 -t 0.900000"));
 }
 
-TEST(EditorRender, ASilentSourceIsCutWithAGeneratedTrack)
+TEST(EditorRender, ASourceWithoutSoundOrPictureIsCutWithAGeneratedOne)
 {
     const TEditedElement c = clip(0, 20);
-    for (RenderPass pass : {RenderPass::DivX, RenderPass::Mpeg}) {
-        const QStringList a = EditorRender::cutArguments(pass, c, setup(), true, "/w/clip_1.avi");
-        QStringList expected = split("-ss 0.000000 -t 2.000000 -y -i");
-        expected << c.SourceFile
-                 << split("-f lavfi -i anullsrc=r=44100:cl=stereo -map 0:v:0 -map 1:a:0 -shortest");
-        EXPECT_EQ(a.mid(0, expected.size()), expected);
-        EXPECT_EQ(a.last(), "/w/clip_1.avi");
+    struct Case { EditorRender::CutInput input; const char *added; };
+    const QList<Case> cases = {
+        {EditorRender::CutInput::AddSilence, "-f lavfi -i anullsrc=r=44100:cl=stereo -map 0:v:0 -map 1:a:0 -shortest"},
+        {EditorRender::CutInput::AddBlackPicture,
+         "-f lavfi -i color=c=black:s=800x600:r=29.97 -map 1:v:0 -map 0:a:0 -shortest"},
+    };
+    for (const Case &k : cases) {
+        for (RenderPass pass : {RenderPass::DivX, RenderPass::Mpeg}) {
+            const QStringList a = EditorRender::cutArguments(pass, c, setup(), k.input, "/w/clip_1.avi");
+            QStringList expected = split("-ss 0.000000 -t 2.000000 -y -i");
+            expected << c.SourceFile << split(k.added);
+            EXPECT_EQ(a.mid(0, expected.size()), expected);
+            EXPECT_EQ(a.last(), "/w/clip_1.avi");
+        }
     }
+}
+
+TEST(EditorRender, ProbeAnswersChooseTheCutInput)
+{
+    using EditorRender::CutInput;
+    const QString video = R"({"streams":[{"codec_type":"video","disposition":{"attached_pic":0}}],
+                              "format":{"duration":"11.960000"}})";
+    const QString both = R"({"streams":[{"codec_type":"video","disposition":{"attached_pic":0}},
+                                         {"codec_type":"audio","disposition":{"attached_pic":0}}],
+                             "format":{"duration":"4.0"}})";
+    const QString mp3 = R"({"streams":[{"codec_type":"audio","disposition":{"attached_pic":0}}],
+                            "format":{"duration":"20.035918"}})";
+    const QString mp3WithCover = R"({"streams":[{"codec_type":"audio","disposition":{"attached_pic":0}},
+                                                 {"codec_type":"video","disposition":{"attached_pic":1}}],
+                                     "format":{"duration":"3.5"}})";
+    struct Case { QString json; bool known, video, audio; double seconds; CutInput input; };
+    const QList<Case> cases = {
+        {video, true, true, false, 11.96, CutInput::AddSilence},
+        {both, true, true, true, 4.0, CutInput::AsIs},
+        {mp3, true, false, true, 20.035918, CutInput::AddBlackPicture},
+        {mp3WithCover, true, false, true, 3.5, CutInput::AddBlackPicture},
+        {R"({"streams":[],"format":{}})", true, false, false, -1, CutInput::AsIs},
+        {"", false, false, false, -1, CutInput::AsIs},
+        {"x\n{", false, false, false, -1, CutInput::AsIs},
+    };
+    for (const Case &c : cases) {
+        const EditorRender::SourceStreams s = EditorRender::parseProbe(c.json);
+        EXPECT_EQ(s.known, c.known) << c.json.toStdString();
+        EXPECT_EQ(s.video, c.video) << c.json.toStdString();
+        EXPECT_EQ(s.audio, c.audio) << c.json.toStdString();
+        EXPECT_DOUBLE_EQ(s.seconds, c.seconds) << c.json.toStdString();
+        EXPECT_EQ(EditorRender::cutInputFor(s), c.input) << c.json.toStdString();
+    }
+    EXPECT_EQ(EditorRender::probeArguments("/a b|c.mp3").last(), "/a b|c.mp3");
+}
+
+TEST(EditorRender, ExpectedLengthsAndAShortJoin)
+{
+    EditorRender::SourceStreams unknown, twelve;
+    twelve.seconds = 12.0;
+    struct Case { qint64 start, duration; const EditorRender::SourceStreams *source; double expected; };
+    const QList<Case> cases = {
+        {0, 40, &unknown, 4.0},
+        {20, 40, &twelve, 4.0},
+        {100, 40, &twelve, 2.0}, // marks past the source's end
+        {130, 40, &twelve, 0.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(EditorRender::expectedClipSeconds(clip(c.start, c.duration), *c.source), c.expected, 1e-5)
+            << c.start << "+" << c.duration;
+    EXPECT_FALSE(EditorRender::joinCutShort(17.6, 18.5));
+    EXPECT_TRUE(EditorRender::joinCutShort(11.72, 18.5));
+    EXPECT_FALSE(EditorRender::joinCutShort(19.0, 18.5));
 }
 
 TEST(EditorRender, JoinArgumentsWithAndWithoutSoundTrack)
@@ -123,7 +183,7 @@ TEST(EditorRender, JoinArgumentsWithAndWithoutSoundTrack)
     const QStringList work{QStringLiteral("/w/clip_1.avi"), QStringLiteral("/w/clip 2.avi")};
     const float total = EditorRender::seconds(107) + EditorRender::seconds(40);
     QStringList divx = split("-ss 0 -t 14.700000 -y -i");
-    divx << QStringLiteral("concat:/w/clip_1.avi|/w/clip 2.avi|")
+    divx << QStringLiteral("concat:clip_1.avi|clip 2.avi|") // the join runs in their folder
          << split("-vsync 1 -async 1 -r 29.97 -b 900k -vcodec libxvid -acodec libmp3lame "
                   "-maxrate 1800k -bufsize 1800k -ac 2 -s 800x600")
          << QStringLiteral("/out/VideoEdition_1.avi");
@@ -137,7 +197,7 @@ TEST(EditorRender, JoinArgumentsWithAndWithoutSoundTrack)
 
     const QString track = QStringLiteral(" /music/song one.mp3 ");
     QStringList mpeg = split("-ss 0 -t 14.700000 -y -i");
-    mpeg << track << QStringLiteral("-i") << QStringLiteral("concat:/w/clip_1.avi|/w/clip 2.avi|")
+    mpeg << track << QStringLiteral("-i") << QStringLiteral("concat:clip_1.avi|clip 2.avi|")
          << split("-map 1:v:0 -map 0:a:0? -vsync 1 -async 1 -r 29.97 -b 900k "
                   "-maxrate 1800k -bufsize 1800k -ac 2 -s 800x600")
          << QStringLiteral("/out/x.mpg");
@@ -152,6 +212,10 @@ TEST(EditorRender, NamesOfWorkClipsOutputsAndPictureVideos)
     EXPECT_EQ(EditorRender::outputPath(setup("/out"), "VideoEdition_1", RenderPass::DivX),
               "/out/VideoEdition_1.avi");
     EXPECT_EQ(EditorRender::outputPath(setup("/out"), "_1", RenderPass::Mpeg), "/out/_1.mpg");
+    for (const char *prefix : {"VideoEdition", "", "..", "a b|c", "50%d"})
+        EXPECT_TRUE(EditorRender::prefixAllowed(prefix)) << prefix;
+    for (const char *prefix : {"../escaped", "/tmp/x", "a/b"})
+        EXPECT_FALSE(EditorRender::prefixAllowed(prefix)) << prefix;
     EXPECT_EQ(EditorRender::pictureVideo("/w/", "/pics/holiday.jpg"), "/w/holiday.jpgTo2.mpg");
     EXPECT_EQ(EditorRender::convertArguments("/pics/a%d.png", "/w/pictureTo.mpg"),
               split("-delay 1000 -quality 95 /pics/a%d.png /w/pictureTo.mpg"));

@@ -1,4 +1,4 @@
-#include "DownloaderTestSupport.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/TDefParams.h"
 
 #include <QDir>

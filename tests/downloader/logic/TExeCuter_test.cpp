@@ -1,6 +1,6 @@
-#include "DownloaderTestSupport.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/TExeCuter.h"
-#include "support/TestSupport.h"
+#include "support/LogicSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
