@@ -2,6 +2,7 @@
 #include "app/Styles.h"
 
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "common/JobRegistry.h"
 #include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
@@ -76,11 +77,11 @@ TFrmVelantrix_f::~TFrmVelantrix_f()
 void TFrmVelantrix_f::connectHandlers()
 {
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton1Click);
-    // The handlers that start a job return it; the button drops it and the
-    // job runs on to its end.
-    connect(Konvertal, &QToolButton::clicked, this, [this] { KonvertalClick(); });
+    // The handlers that start a job return it; it runs on to its end, and a
+    // throw in it still reaches the exception hook and gives the buttons back.
+    connect(Konvertal, &QToolButton::clicked, this, [this] { startConvert(); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton2Click);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton6Click(), [this] { Engine->releaseButtons(); }); });
     connect(ToolButton7, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton7Click);
     connect(BtDvdRip, &QToolButton::clicked, this, &TFrmVelantrix_f::BtDvdRipClick);
     connect(ToolButton9, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton9Click);
@@ -90,13 +91,13 @@ void TFrmVelantrix_f::connectHandlers()
     connect(Romanian1, &QAction::triggered, this, &TFrmVelantrix_f::Romanian1Click);
     connect(CamRecStream1, &QAction::triggered, this, &TFrmVelantrix_f::CamRecStream1Click);
     connect(VCamCable1, &QAction::triggered, this, &TFrmVelantrix_f::VCamCable1Click);
-    connect(ToolButton5, &QAction::triggered, this, [this] { ToolButton5Click(); });
+    connect(ToolButton5, &QAction::triggered, this, [this] { startHandler(this, ToolButton5Click(), [this] { ToolButton5->setEnabled(true); }); });
     connect(ToolButton3, &QAction::triggered, this, &TFrmVelantrix_f::ToolButton3Click);
     connect(DonateZuvoVideoConverter2, &QAction::triggered, this,
             &TFrmVelantrix_f::DonateZuvoVideoConverter2Click);
-    connect(ToolButton4, &QAction::triggered, this, [this] { ToolButton4Click(); });
-    connect(newver, &QTimer::timeout, this, [this] { newverTimer(); });
-    connect(logoget, &QTimer::timeout, this, [this] { logogetTimer(); });
+    connect(ToolButton4, &QAction::triggered, this, [this] { startHandler(this, ToolButton4Click()); });
+    connect(newver, &QTimer::timeout, this, [this] { startHandler(this, newverTimer()); });
+    connect(logoget, &QTimer::timeout, this, [this] { startHandler(this, logogetTimer()); });
 }
 
 void TFrmVelantrix_f::showWriteFailure(const QString &path, const QString &reason)
@@ -122,29 +123,29 @@ QString TFrmVelantrix_f::statusPanel(int panel) const
 
 void TFrmVelantrix_f::FormCreate()
 {
-    // 1. start counter, stored already raised for this run
+    // The start counter, stored already raised for this run.
     StartCounter = m_settings.takeStartCounter();
-    // 2.-4. usage list, language
+    // An empty usage list, and the saved language (English by default).
     UsageList.clear();
     LangCode = QStringLiteral("ENG");
     BannerClickable = false;
     const QString myLang = ReadSetting(kLanguageKey);
     if (!myLang.isEmpty())
         LangCode = myLang; // used as the section name as it stands
-    // 5. captions
+    // The captions in that language.
     ApplyLanguage();
-    // 6. frame names start again at 0
+    // Item frame names start again at 0.
     m_frameCounter = 0;
-    // 7.-8. preset, rotation and value lists
+    // The preset, rotation and value lists.
     FillPresetLists();
-    // 9. program folder
+    // The program folder.
     ProgramDir = Paths::programDir();
-    // 10. the settings of the tabs
+    // The saved settings of the tabs.
     restoreSettings();
     // The presets' audio encoder depends on the installed ffmpeg: the
     // templates are built again once its encoder list is in.
     if (!Presets::installedEncodersLoaded())
-        rebuildWhenEncodersKnown(this);
+        startHandler(this, rebuildWhenEncodersKnown(this));
     // the two timers run from the moment the window is made
     newver->start();
     logoget->start();
@@ -354,7 +355,7 @@ void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
     // The window stays until the close path has waited for the jobs; it
     // then quits the program.
     if (!m_closeDone)
-        closePath();
+        startHandler(this, closePath());
     if (m_closeDone)
         event->accept();
     else

@@ -105,6 +105,7 @@ public:
     // Converts the list; ends when the pass has ended (at once for a request
     // handed to a running pass). The button drops the task; it runs on.
     QCoro::Task<> KonvertalClick();
+    void startConvert(); // KonvertalClick, started as a button starts it
     QCoro::Task<> ToolButton6Click(); // convert all again
     bool encoderRunning() const;
     QSize logoPictureSize() const; // the logo preview's picture; 0 x 0 when none

@@ -3,6 +3,7 @@
 #include "app/TFrmVelantrix_f.h"
 
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "common/RadioGroup.h"
 #include "common/SafeFileWrite.h"
 #include "core/ConversionCommands.h"
@@ -152,6 +153,11 @@ void TFrmVelantrix_f::showEngineProgress()
 QCoro::Task<> TFrmVelantrix_f::KonvertalClick()
 {
     co_await Engine->convert();
+}
+
+void TFrmVelantrix_f::startConvert()
+{
+    startHandler(this, KonvertalClick(), [this] { Engine->releaseButtons(); });
 }
 
 ConversionSettings TFrmVelantrix_f::conversionSettings() const

@@ -3,6 +3,7 @@
 
 #include "app/Styles.h"
 
+#include "common/Named.h"
 #include "common/RadioGroup.h"
 
 #include <QAction>
@@ -29,14 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T, typename... Args>
-T *named(const char *name, Args &&...args)
-{
-    T *w = new T(std::forward<Args>(args)...);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // A drop-down list at least as wide as its widest row needs in the look in
 // use: each look pads the text in its own way, so the room is measured the

@@ -3,6 +3,7 @@
 #include "app/TFrmVelantrix_f.h"
 
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
@@ -228,5 +229,5 @@ void TFrmVelantrix_f::requestItem(TFrKezelorekordF *frame)
     // is still on the stack: a clear meanwhile must not free the frame.
     // The pass itself holds the frame it converts.
     const TFrKezelorekordF::BusyHold hold(frame);
-    Engine->convertItem(frame->objectName());
+    startHandler(this, Engine->convertItem(frame->objectName()), [this] { Engine->releaseButtons(); });
 }

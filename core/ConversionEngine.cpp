@@ -295,6 +295,18 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     co_return PassStep::Ended;
 }
 
+void ConversionEngine::releaseButtons()
+{
+    if (m_passDepth > 0)
+        return;
+    // A pass that ended by a throw left its encoder behind.
+    if (m_encoder) {
+        m_encoder->deleteLater();
+        m_encoder = nullptr;
+    }
+    enableItemButtons();
+}
+
 void ConversionEngine::enableItemButtons()
 {
     for (const ConversionItem &item : m_list.items())

@@ -77,6 +77,9 @@ public:
     bool encoderRunning() const { return m_encoder != nullptr; }
     // Ends the running encoder and starts nothing more in this pass.
     void stopPass();
+    // Enables the convert buttons again unless a pass runs (a pass that
+    // ended by a throw leaves them as it had them, and its encoder).
+    void releaseButtons();
     // The abort button: the running item stays to do and the pass ends.
     // False when nothing runs (no stop is left behind for the next pass).
     bool abort();

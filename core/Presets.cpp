@@ -74,26 +74,26 @@ QStringList frameRateRows()
             "84.3", "100", "120", "128", "136", "256", "300"};
 }
 
-QStringList videoBitrateRows()
+QStringList steppedBitrateRows(int steps, const QList<BitrateBand> &bands, qint64 stopAt)
 {
-    // 250 steps; the running value stops growing once it reaches 820000, so
-    // only 219 rows come out.
     QStringList rows;
     qint64 value = 0;
-    for (int step = 0; step < 250; ++step) {
-        if (value >= 820000)
-            continue;
-        if (value <= 4000)
-            value += 50;
-        else if (value <= 10000)
-            value += 200;
-        else if (value <= 40000)
-            value += 1000;
-        else
-            value += 10000;
+    for (int i = 0; i < steps && value < stopAt && !bands.isEmpty(); ++i) {
+        auto band = bands.cbegin();
+        while (band + 1 != bands.cend() && value > band->upTo)
+            ++band;
+        value += band->step;
         rows << QString::number(value);
     }
     return rows;
+}
+
+QStringList videoBitrateRows()
+{
+    // 250 steps, but the value stops growing once it reaches 820000, so only
+    // 219 rows come out.
+    const qint64 open = std::numeric_limits<qint64>::max();
+    return steppedBitrateRows(250, {{4000, 50}, {10000, 200}, {40000, 1000}, {open, 10000}}, 820000);
 }
 
 QStringList outputSizeRows()

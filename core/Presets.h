@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <qcoro/qcorotask.h>
 
 // One format preset: the encoder's audio and video arguments, put into the
@@ -51,6 +52,18 @@ inline const QString kNoRotationRow = QStringLiteral("No rotation");
 QList<PresetRow> presetRows(const QString &onlyAudioText);
 // Rotation rows 1 to 4, in list order.
 QList<RotationRow> rotationRows();
+
+// A stepped bitrate list: each of `steps` steps adds the step of the first
+// band whose limit the running value has not passed (the last band's limit
+// is never passed) and gives one row; the list ends once the value reaches
+// `stopAt`.
+struct BitrateBand
+{
+    qint64 upTo;
+    int step;
+};
+QStringList steppedBitrateRows(int steps, const QList<BitrateBand> &bands,
+                               qint64 stopAt = std::numeric_limits<qint64>::max());
 
 // The value lists, row 0 first.
 QStringList frameRateRows();    // CbFps, 25 rows

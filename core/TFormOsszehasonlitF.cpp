@@ -1,5 +1,6 @@
 #include "core/TFormOsszehasonlitF.h"
 
+#include "common/HandlerTask.h"
 #include "common/JobRegistry.h"
 #include "common/PlayerPanel.h"
 #include "common/RadioGroup.h"
@@ -135,7 +136,7 @@ void TFormOsszehasonlitF::buildWindow()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
 
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton1Click()); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFormOsszehasonlitF::ToolButton2Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TFormOsszehasonlitF::ToolButton4Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFormOsszehasonlitF::ToolButton3Click);

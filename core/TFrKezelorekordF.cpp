@@ -1,5 +1,6 @@
 #include "core/TFrKezelorekordF.h"
 
+#include "common/HandlerTask.h"
 #include "common/JobRegistry.h"
 #include "common/MediaPlayer.h"
 #include "common/PlayerPanel.h"
@@ -149,7 +150,7 @@ void TFrKezelorekordF::buildFrame()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TFrKezelorekordF::Timer1Timer);
 
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton1Click()); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton2Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton4Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);

@@ -45,18 +45,18 @@ QString exitText(const TListProcessor &engine, const ProcessOutcome &end)
 
 // Marks the record busy for one download or conversion. The record is the
 // engine's: once the engine is gone, so is the record.
-struct BusyHold
+struct MediaBusyMark
 {
     QPointer<TListProcessor> engine;
     TListRecord *record;
-    BusyHold(TListProcessor *e, TListRecord *r) : engine(e), record(r) { record->MediaBusy = true; }
-    ~BusyHold()
+    MediaBusyMark(TListProcessor *e, TListRecord *r) : engine(e), record(r) { record->MediaBusy = true; }
+    ~MediaBusyMark()
     {
         if (engine)
             record->MediaBusy = false;
     }
-    BusyHold(const BusyHold &) = delete;
-    BusyHold &operator=(const BusyHold &) = delete;
+    MediaBusyMark(const MediaBusyMark &) = delete;
+    MediaBusyMark &operator=(const MediaBusyMark &) = delete;
 };
 
 } // namespace
@@ -75,7 +75,7 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
                      kLogValue);
         co_return ListRecord;
     }
-    BusyHold busy(this, ListRecord);
+    MediaBusyMark busy(this, ListRecord);
     ListRecord->DownloadOk = false;
     ListRecord->ConvertedLocalFilePath.clear(); // a new round hands on its own files
     ListRecord->DownloadReplaced = false;
@@ -164,7 +164,7 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     }
     if (!FDefParams)
         throw std::runtime_error("no settings object");
-    BusyHold busy(this, ListRecord);
+    MediaBusyMark busy(this, ListRecord);
 
     const QString download = ListRecord->DownloadedLocalFilePath;
     const QString folder = recipe->folder == ConversionRecipe::AudioDir ? FDefParams->OutPutAudioDir()

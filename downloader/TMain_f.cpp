@@ -2,6 +2,7 @@
 
 #include "common/Application.h"
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "core/MainHost.h"
 #include "core/WebServices.h"
 #include "downloader/TConversionTypes.h"
@@ -246,8 +247,8 @@ void TMain_f::buildControls()
 
     // Events: check boxes fire on every change (also the program's own), the
     // type list only on the user's choice.
-    connect(ButtonExec, &QPushButton::clicked, this, [this] { ButtonExecClick(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(ButtonExec, &QPushButton::clicked, this, [this] { startHandler(this, ButtonExecClick()); });
+    connect(Button2, &QPushButton::clicked, this, [this] { startHandler(this, Button2Click()); });
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this] { guarded("QCheckBox", [this] { CheckBox1Click(); }); });
     connect(ComboBoxConvertType, &QComboBox::activated, this,
@@ -257,24 +258,25 @@ void TMain_f::buildControls()
             [this] { guarded("QCheckBox", [this] { cbDlnaStarOnBootClick(); }); });
     connect(cbRestarIfDownloaded, &QCheckBox::toggled, this,
             [this] { guarded("QCheckBox", [this] { cbRestarIfDownloadedClick(); }); });
-    connect(bnRescean, &QPushButton::clicked, this, [this] { bnResceanClick(); });
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(TmrUpdate, &QTimer::timeout, this, [this] { guarded("TTimer", [this] { (void)TmrUpdateTimer(); }); });
+    connect(bnRescean, &QPushButton::clicked, this, [this] { startHandler(this, bnResceanClick()); });
+    connect(Button6, &QPushButton::clicked, this, [this] { startHandler(this, Button6Click()); });
+    connect(Button3, &QPushButton::clicked, this, [this] { startHandler(this, Button3Click()); });
+    connect(TmrUpdate, &QTimer::timeout, this, [this] { startHandler(this, TmrUpdateTimer()); });
 }
 
 void TMain_f::FormCreate()
 {
-    // 1.
+    // The caption, and item names start again.
     setWindowTitle(kCaption);
     m_itemCounter = 0;
-    // 2. The newest window receives the program's unhandled exceptions.
+    // The newest window receives the program's unhandled exceptions.
     QPointer<TMain_f> self(this);
     Application::setExceptionHandler([self](const QString &sender, const QString &what) {
         if (self)
             self->GlobalExceptionHandler(sender, what);
     });
-    // 3. Without its work folder the module has nothing to keep settings in.
+    // The module's settings object: without its work folder the module has
+    // nothing to keep settings in.
     try {
         m_params.reset(m_makeParams ? m_makeParams() : new TDefParams);
         m_params->setProblemReport([this](TDefParams::Problem kind, const QString &path, const QString &reason) {
@@ -292,20 +294,21 @@ void TMain_f::FormCreate()
             EditDestDir->setText(m_params->GetLocalAppDataPath());
             saveSetting(QStringLiteral("EditDestDir"), EditDestDir->text());
         }
-        // 4. Setting a box runs its handler, which stores it again.
+        // The saved output folder and boxes. Setting a box runs its handler, which stores it again.
         const QString onBoot = readSetting(QStringLiteral("cbDlnaStarOnBoot"));
         if (!onBoot.isEmpty())
             cbDlnaStarOnBoot->setChecked(onBoot.trimmed().toInt() != 0);
         const QString restart = readSetting(QStringLiteral("cbRestarIfDownloaded"));
         if (!restart.isEmpty())
             cbRestarIfDownloaded->setChecked(restart.trimmed().toInt() != 0);
-        // 5.
+        // With a usable output folder: the engine, the version check and,
+        // when asked for, the DLNA server.
         const QString folder = EditDestDir->text().trimmed();
         if (usableFolder(folder)) {
             setUpEngine(folder);
             TmrUpdate->start();
             if (cbDlnaStarOnBoot->isChecked())
-                restartDlna(true); // runs on by itself
+                startHandler(this, restartDlna(true)); // runs on by itself
         } else {
             dialogs().message(this, QStringLiteral("Please set correct output folder."));
         }
@@ -406,7 +409,7 @@ void TMain_f::FormClose()
     // The window's listing, downloads and conversions end with it.
     if (m_engine)
         m_engine->stopAllJobs();
-    stopDlna(); // runs on by itself; it needs nothing the release frees
+    startHandler(this, stopDlna()); // runs on by itself; it needs nothing the release frees
     // A window without types keeps the stored choice for the next one.
     if (ComboBoxConvertType->currentIndex() >= 0)
         saveSetting(QStringLiteral("ComboBoxConvertType"), QString::number(ComboBoxConvertType->currentIndex()));
@@ -492,7 +495,7 @@ QCoro::Task<> TMain_f::ButtonExecClick()
     QPointer<TMain_f> self(this);
     if (!m_engine || m_closed)
         co_return;
-    BusyHold hold(this);
+    ContentsHold hold(this);
     try {
         const QString address = EditVideoUrl->text().trimmed();
         if (address.isEmpty()) {
@@ -517,9 +520,9 @@ QCoro::Task<> TMain_f::ButtonExecClick()
             record->ListedItem = true;
             frame->SetListRecord(record);
             connect(frame->BtDownload, &QPushButton::clicked, this,
-                    [this, frame] { DownloadItem(frame->BtDownload); });
+                    [this, frame] { startHandler(this, DownloadItem(frame->BtDownload)); });
             connect(frame->chDownload, &QCheckBox::toggled, this,
-                    [this, frame] { DownloadItem(frame->chDownload); });
+                    [this, frame] { startHandler(this, DownloadItem(frame->chDownload)); });
             record->ParentAVObj = frame;
             connect(frame->BtDelete, &QPushButton::clicked, this,
                     [this, frame] { guarded("QPushButton", [this, frame] { DeleteItem(frame->BtDelete); }); });
@@ -712,7 +715,7 @@ QCoro::Task<> TMain_f::Button3Click()
     QPointer<TMain_f> self(this);
     if (!m_engine || m_closed)
         co_return;
-    BusyHold hold(this);
+    ContentsHold hold(this);
     const QString work = m_params ? m_params->LocalAppDataPath() : QString();
     TExeCuter runner(work, {}, this); // the child ends with the window
     QStringList args;
@@ -758,7 +761,7 @@ QCoro::Task<QString> TMain_f::GetNewVersion(QString url)
 QCoro::Task<> TMain_f::TmrUpdateTimer()
 {
     QPointer<TMain_f> self(this);
-    BusyHold hold(this); // a close during the request frees nothing under it
+    ContentsHold hold(this); // a close during the request frees nothing under it
     TmrUpdate->stop(); // one tick
     LogProcEvent(QStringLiteral("Version check  start:"), kLogVersion);
     const QString version = co_await GetNewVersion(versionAddress());

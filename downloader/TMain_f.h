@@ -129,18 +129,19 @@ protected:
     void done(int result) override;
 
 private:
-    // Counts a running job; the last one out frees what a close left.
-    class BusyHold
+    // Keeps the window's contents (engine, records, frames) for a running
+    // job; the last one out frees what a close left.
+    class ContentsHold
     {
     public:
-        explicit BusyHold(TMain_f *window) : m_window(window) { ++m_window->m_busy; }
-        ~BusyHold()
+        explicit ContentsHold(TMain_f *window) : m_window(window) { ++m_window->m_busy; }
+        ~ContentsHold()
         {
             if (m_window && --m_window->m_busy == 0 && m_window->m_closed)
                 m_window->releaseContents();
         }
-        BusyHold(const BusyHold &) = delete;
-        BusyHold &operator=(const BusyHold &) = delete;
+        ContentsHold(const ContentsHold &) = delete;
+        ContentsHold &operator=(const ContentsHold &) = delete;
 
     private:
         QPointer<TMain_f> m_window; // the window may be gone when the job returns

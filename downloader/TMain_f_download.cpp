@@ -40,7 +40,7 @@ QCoro::Task<> TMain_f::DownloadItem(QObject *sender)
     QPointer<TMain_f> self(this);
     if (!m_engine || m_closed)
         co_return;
-    BusyHold hold(this);
+    ContentsHold hold(this);
     try {
         TItemFrame_f *frame = frameOf(sender);
         TListRecord *record = frame ? frame->ListRecord() : nullptr;
@@ -72,7 +72,7 @@ QCoro::Task<> TMain_f::Button2Click()
     QPointer<TMain_f> self(this);
     if (!m_engine || m_closed)
         co_return;
-    BusyHold hold(this);
+    ContentsHold hold(this);
     // The batch is one job to the program's close: a stop ends it before its
     // next download, and the close waits for it.
     QObject batchJob;

@@ -12,18 +12,8 @@ QStringList resolutionRows()
 
 QStringList bitrateRows()
 {
-    QStringList rows;
-    int v = 0;
-    for (int i = 0; i < 130; ++i) {
-        if (v > 10000)
-            v += 1000;
-        else if (v > 4000)
-            v += 200;
-        else
-            v += 50;
-        rows << QString::number(v);
-    }
-    return rows;
+    const qint64 open = std::numeric_limits<qint64>::max();
+    return Presets::steppedBitrateRows(130, {{4000, 50}, {10000, 200}, {open, 1000}});
 }
 
 QStringList fpsRows()

@@ -1,6 +1,7 @@
 #include "editor/TFormEditorSetupF.h"
 
 #include "common/DialogService.h"
+#include "common/Named.h"
 #include "common/RadioGroup.h"
 #include "common/SettingsBinding.h"
 #include "core/MainHost.h"
@@ -18,14 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T, typename... Args>
-T *named(const char *name, Args &&...args)
-{
-    T *w = new T(std::forward<Args>(args)...);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QComboBox *dropDownList(const char *name, const QStringList &rows, QWidget *parent)
 {

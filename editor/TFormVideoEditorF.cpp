@@ -3,6 +3,7 @@
 
 #include "common/Application.h"
 #include "common/DialogService.h"
+#include "common/Named.h"
 #include "common/PlayerPanel.h"
 #include "core/MainHost.h"
 #include "editor/EditorRules.h"
@@ -39,14 +40,6 @@ const QString kRubyGraphite = QStringLiteral("Ruby Graphite");
 // Column 1 ("video file name") carries the row's record.
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFlagRole = Qt::UserRole + 1;
-
-template <typename T, typename... Args>
-T *named(const char *name, Args &&...args)
-{
-    T *w = new T(std::forward<Args>(args)...);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QToolButton *toolButton(QToolBar *bar, const char *name, const QString &caption)
 {

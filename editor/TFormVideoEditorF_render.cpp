@@ -4,6 +4,8 @@
 
 #include "common/Application.h"
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
+#include "common/Named.h"
 #include "common/RadioGroup.h"
 #include "core/MainHost.h"
 #include "editor/EditorJobs.h"
@@ -29,17 +31,9 @@ namespace {
 
 const QString kPictureFilter = QStringLiteral("*.jpg;*.jpeg;*.bmp;*.png");
 
-template <typename T, typename... Args>
-T *made(const char *name, Args &&...args)
-{
-    T *w = new T(std::forward<Args>(args)...);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QToolButton *textButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = made<QToolButton>(name, parent);
+    auto *b = named<QToolButton>(name, parent);
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
@@ -54,7 +48,7 @@ void TFormVideoEditorF::setupRender()
     RenderJobs->dialogParent = this;
 
     // Picture videos, interrupt and help: on the top row, beside the source tools.
-    auto *tools = made<QToolBar>("ToolBarRender", this);
+    auto *tools = named<QToolBar>("ToolBarRender", this);
     ToolButton25 = textButton(tools, "ToolButton25", QStringLiteral("Add image"));
     ToolButton19 = textButton(tools, "ToolButton19", QStringLiteral("Interrupt process "));
     ToolButton23 = textButton(tools, "ToolButton23", QStringLiteral("How to use"));
@@ -68,24 +62,24 @@ void TFormVideoEditorF::setupRender()
     // "Start rendering " under it; the progress bar under both.
     auto *row = new QHBoxLayout;
     auto *sound = new QVBoxLayout;
-    Label2 = made<QLabel>("Label2", QStringLiteral("Change sound track"), RenderArea);
-    LabelNewSoundTrack = made<QLabel>("LabelNewSoundTrack", RenderArea);
+    Label2 = named<QLabel>("Label2", QStringLiteral("Change sound track"), RenderArea);
+    LabelNewSoundTrack = named<QLabel>("LabelNewSoundTrack", RenderArea);
     LabelNewSoundTrack->setWordWrap(true);
     LabelNewSoundTrack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     LabelNewSoundTrack->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelNewSoundTrack->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu2 = made<QMenu>("PopupMenu2", LabelNewSoundTrack);
+    PopupMenu2 = named<QMenu>("PopupMenu2", LabelNewSoundTrack);
     deletesoundtrack1 =
-        made<QAction>("deletesoundtrack1", QStringLiteral("delete sound track"), PopupMenu2);
+        named<QAction>("deletesoundtrack1", QStringLiteral("delete sound track"), PopupMenu2);
     PopupMenu2->addAction(deletesoundtrack1);
-    Button1 = made<QPushButton>("Button1", QStringLiteral("Choose"), RenderArea);
+    Button1 = named<QPushButton>("Button1", QStringLiteral("Choose"), RenderArea);
     sound->addWidget(Label2);
     sound->addWidget(LabelNewSoundTrack, 1);
     sound->addWidget(Button1, 0, Qt::AlignLeft);
     row->addLayout(sound, 1);
 
     auto *panel = new QVBoxLayout;
-    Memo1 = made<QPlainTextEdit>("Memo1", RenderArea);
+    Memo1 = named<QPlainTextEdit>("Memo1", RenderArea);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -98,7 +92,7 @@ void TFormVideoEditorF::setupRender()
     row->addLayout(panel, 3);
     RenderLayout->addLayout(row);
 
-    ProgressBar2 = made<QProgressBar>("ProgressBar2", RenderArea);
+    ProgressBar2 = named<QProgressBar>("ProgressBar2", RenderArea);
     ProgressBar2->setRange(0, 100);
     ProgressBar2->setValue(0);
     ProgressBar2->setTextVisible(false);
@@ -122,9 +116,10 @@ void TFormVideoEditorF::setupRender()
         ToolButton25->setEnabled(!busy);
     });
 
-    // The jobs' handlers run on to their ends on their own.
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(ToolButton25, &QToolButton::clicked, this, [this] { ToolButton25Click(); });
+    // The jobs' handlers run on to their ends on their own; a job that ends
+    // by a throw still gives the busy flag (and so both buttons) back.
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { startRenderJob(&TFormVideoEditorF::SpeedButton1Click); });
+    connect(ToolButton25, &QToolButton::clicked, this, [this] { startRenderJob(&TFormVideoEditorF::ToolButton25Click); });
     connect(Button1, &QPushButton::clicked, this, [this] { guarded("Button1Click", [&] { Button1Click(); }); });
     connect(deletesoundtrack1, &QAction::triggered, this,
             [this] { guarded("deletesoundtrack1Click", [&] { deletesoundtrack1Click(); }); });
@@ -134,6 +129,18 @@ void TFormVideoEditorF::setupRender()
             [this] { guarded("ToolButton19Click", [&] { ToolButton19Click(); }); });
     connect(ToolButton23, &QToolButton::clicked, this,
             [this] { guarded("ToolButton23Click", [&] { ToolButton23Click(); }); });
+}
+
+void TFormVideoEditorF::startRenderJob(QCoro::Task<> (TFormVideoEditorF::*handler)())
+{
+    // Only a job that found the jobs idle took the busy flag (the handler
+    // takes it before its first wait, so look before it starts).
+    const bool wasIdle = !RenderJobs->isBusy();
+    QPointer<EditorJobs> jobs = RenderJobs;
+    startHandler(this, (this->*handler)(), [jobs, wasIdle] {
+        if (jobs && wasIdle)
+            jobs->releaseBusy();
+    });
 }
 
 QCoro::Task<> TFormVideoEditorF::SpeedButton1Click()

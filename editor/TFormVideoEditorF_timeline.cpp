@@ -3,6 +3,7 @@
 #include "editor/TFormVideoEditorF.h"
 
 #include "common/Application.h"
+#include "common/HandlerTask.h"
 #include "common/JobRegistry.h"
 #include "core/MainHost.h"
 #include "editor/ClipThumbnail.h"
@@ -115,9 +116,9 @@ void TFormVideoEditorF::connectTimelineHandlers()
     connect(ListView1, &TimelineView::droppedOnto, this, [this](QListWidgetItem *target) {
         guarded("ListView1DragDrop", [&] { ListView1DragDrop(target); });
     });
-    // The handlers below finish on their own; the tasks are let go.
-    connect(ListView1, &TimelineView::doubleClickedView, this, [this] { ListView1DblClick(); });
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
+    // The handlers below finish on their own.
+    connect(ListView1, &TimelineView::doubleClickedView, this, [this] { startHandler(this, ListView1DblClick()); });
+    connect(ToolButton4, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton4Click()); });
 }
 
 // ---------------------------------------------------------------- items

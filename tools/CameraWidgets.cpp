@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,6 +92,26 @@ AddressGroup makeAddressGroup(const QString &title, const QString &side, const Q
     row->addWidget(new QLabel(side + QStringLiteral(" port:"), g.box));
     row->addWidget(g.port);
     return g;
+}
+
+QSlider *addPlayerToolRow(QWidget *parent, const std::function<void(QWidget *)> &add,
+                          const QList<ToolRowButton> &buttons, const QString &sliderName)
+{
+    for (const ToolRowButton &b : buttons) {
+        *b.button = new QToolButton(parent);
+        (*b.button)->setObjectName(QString::fromLatin1(b.name));
+        (*b.button)->setText(b.caption);
+        add(*b.button);
+    }
+    add(new QLabel(QStringLiteral(" Volume:"), parent));
+    auto *volume = new QSlider(Qt::Horizontal, parent);
+    volume->setObjectName(sliderName);
+    volume->setRange(0, 150);
+    volume->setValue(0);
+    volume->setToolTip(QStringLiteral("volume"));
+    volume->setMaximumWidth(160);
+    add(volume);
+    return volume;
 }
 
 QLabel *makeNoticeLabel(const QString &objectName, QWidget *parent)

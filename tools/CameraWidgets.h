@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -7,6 +8,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QSlider;
 class QToolButton;
 
 // A titled panel that folds up to its title bar; the camera and the cable
@@ -63,6 +65,18 @@ struct AddressGroup
 };
 AddressGroup makeAddressGroup(const QString &title, const QString &side, const QString &groupName,
                               const QString &ipName, const QString &portName, QWidget *parent);
+
+// The player tool row of the camera and the cable: text buttons, then
+// " Volume:" and the volume slider (0 to 150). `parent` owns the controls,
+// `add` puts each in its place (a tool bar, a row layout) in order.
+struct ToolRowButton
+{
+    QToolButton **button;
+    const char *name;
+    QString caption;
+};
+QSlider *addPlayerToolRow(QWidget *parent, const std::function<void(QWidget *)> &add,
+                          const QList<ToolRowButton> &buttons, const QString &sliderName);
 
 // The red line under the tool bar that says why nothing shows or records;
 // hidden until there is something to say.

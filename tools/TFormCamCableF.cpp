@@ -71,22 +71,10 @@ void TFormCamCableF::buildWindow()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto *bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(2, 2, 2, 2);
-    auto tool = [this, bar](QToolButton *&b, const char *name, const QString &caption) {
-        b = new QToolButton(Panel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        bar->addWidget(b);
-    };
-    tool(ToolButton1, "ToolButton1", QStringLiteral("Play"));
-    tool(ToolButton2, "ToolButton2", QStringLiteral("Stop"));
-    bar->addWidget(new QLabel(QStringLiteral(" Volume:"), Panel1));
-    TrackBarRecorderCable = new QSlider(Qt::Horizontal, Panel1);
-    TrackBarRecorderCable->setObjectName(QStringLiteral("TrackBarRecorderCable"));
-    TrackBarRecorderCable->setRange(0, 150);
-    TrackBarRecorderCable->setValue(0);
-    TrackBarRecorderCable->setToolTip(QStringLiteral("volume"));
-    TrackBarRecorderCable->setMaximumWidth(160);
-    bar->addWidget(TrackBarRecorderCable);
+    const auto addToRow = [bar](QWidget *w) { bar->addWidget(w); };
+    const QList<ToolRowButton> buttons = {{&ToolButton1, "ToolButton1", QStringLiteral("Play")},
+                                          {&ToolButton2, "ToolButton2", QStringLiteral("Stop")}};
+    TrackBarRecorderCable = addPlayerToolRow(Panel1, addToRow, buttons, QStringLiteral("TrackBarRecorderCable"));
     bar->addStretch(1);
     column->addWidget(Panel1);
     // Says why nothing shows; the camera's failure notice looks the same.

@@ -2,6 +2,7 @@
 
 #include "common/Application.h"
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "common/PlayerPanel.h"
 #include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
@@ -168,23 +169,12 @@ void TFormCamF::buildWindow()
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto tool = [bar](QToolButton *&b, const char *name, const QString &caption) {
-        b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        bar->addWidget(b);
-    };
-    tool(ToolButton1, "ToolButton1", QStringLiteral("Play"));
-    tool(ToolButton2, "ToolButton2", QStringLiteral("Stop"));
-    tool(ToolButton3, "ToolButton3", QStringLiteral("Record"));
-    tool(ToolButton4, "ToolButton4", QStringLiteral("Record+Network Stream"));
-    bar->addWidget(new QLabel(QStringLiteral(" Volume:"), bar));
-    TrackBarRecorder = new QSlider(Qt::Horizontal, bar);
-    TrackBarRecorder->setObjectName(QStringLiteral("TrackBarRecorder"));
-    TrackBarRecorder->setRange(0, 150);
-    TrackBarRecorder->setToolTip(QStringLiteral("volume"));
-    TrackBarRecorder->setMaximumWidth(160);
-    bar->addWidget(TrackBarRecorder);
+    const auto addToBar = [bar](QWidget *w) { bar->addWidget(w); };
+    const QList<ToolRowButton> buttons = {{&ToolButton1, "ToolButton1", QStringLiteral("Play")},
+                                          {&ToolButton2, "ToolButton2", QStringLiteral("Stop")},
+                                          {&ToolButton3, "ToolButton3", QStringLiteral("Record")},
+                                          {&ToolButton4, "ToolButton4", QStringLiteral("Record+Network Stream")}};
+    TrackBarRecorder = addPlayerToolRow(bar, addToBar, buttons, QStringLiteral("TrackBarRecorder"));
     column->addWidget(bar);
     // Its own line under the tool bar: inside the bar the longer notice
     // fell into the bar's overflow and the user saw nothing.
@@ -217,7 +207,7 @@ void TFormCamF::buildWindow()
     connect(ToolButton4, &QToolButton::clicked, this, guard("ToolButton4Click", &TFormCamF::ToolButton4Click));
     connect(ButVid, &QPushButton::clicked, this, guard("ButVidClick", &TFormCamF::ButVidClick));
     connect(SpeedButton1, &QPushButton::clicked, this, guard("SpeedButton1Click", &TFormCamF::SpeedButton1Click));
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { startHandler(this, SpeedButton3Click()); });
     connect(SpeedButton2, &QPushButton::clicked, this, guard("SpeedButton2Click", &TFormCamF::SpeedButton2Click));
     connect(SpeedButton4, &QPushButton::clicked, this, guard("SpeedButton4Click", &TFormCamF::SpeedButton4Click));
     connect(ButtonValaszt, &QPushButton::clicked, this, guard("ButtonValasztClick", &TFormCamF::ButtonValasztClick));

@@ -2,6 +2,7 @@
 
 #include "common/Application.h"
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "common/JobRegistry.h"
 #include "common/OutputFiles.h"
 #include "core/MainHost.h"
@@ -67,7 +68,7 @@ TFrmFileOrDevice_f::TFrmFileOrDevice_f(MainHost &host, QWidget *parent)
     connect(BtRibbedDirValaszt, &QPushButton::clicked, this,
             [this] { guarded("BtRibbedDirValasztClick", [this] { BtRibbedDirValasztClick(); }); });
     // The run goes on by itself; the slot drops its task.
-    connect(BtRippeles, &QPushButton::clicked, this, [this] { BtRippelesClick(); });
+    connect(BtRippeles, &QPushButton::clicked, this, [this] { startHandler(this, BtRippelesClick()); });
     connect(BtMegszakit, &QPushButton::clicked, this,
             [this] { guarded("BtMegszakitClick", [this] { BtMegszakitClick(); }); });
     FormCreate();

@@ -220,3 +220,35 @@ TEST_F(RenderWindow, RealRenderThroughTheWindow)
     EXPECT_NEAR(seconds, 4.0, 0.5);
     EXPECT_TRUE(QDir(dir.path() + "videos/tmp").entryList({"clip_*"}, QDir::Files).isEmpty());
 }
+
+TEST_F(RenderWindow, AThrowInAJobReachesTheHookAndGivesBothButtonsBack)
+{
+    HookLines hook;
+    const QString out = dir.path() + "out";
+    QDir().mkpath(out);
+    setup.EditOutPutLocation->setText(out);
+    setup.RadioGroupProcessType->setItemIndex(0);
+    setup.CbSamplerEditor->setCurrentIndex(5);
+    editor.AddClipThumbnail(renderClip("/src/a.avi", 0, 20));
+    boxes.inputAnswers.push_back("Holiday");
+    const QString picture = makeFile("holiday.jpg");
+    boxes.fileAnswers.push_back({picture});
+    bool disabledDuring = false;
+    tools.during = [&](int, const QStringList &) {
+        disabledDuring = !editor.SpeedButton1->isEnabled() && !editor.ToolButton25->isEnabled();
+        throw std::runtime_error("probe");
+    };
+    // Start rendering, then Add image, each pressed as the user presses it.
+    for (QToolButton *button : {editor.SpeedButton1, editor.ToolButton25}) {
+        hook.lines.clear();
+        disabledDuring = false;
+        button->click();
+        hook.waitForLine();
+        const std::string name = button->objectName().toStdString();
+        EXPECT_TRUE(disabledDuring) << name;
+        EXPECT_EQ(hook.lines, QStringList{"TFormVideoEditorF: probe"}) << name;
+        EXPECT_FALSE(editor.RenderJobs->isBusy()) << name;
+        EXPECT_TRUE(editor.SpeedButton1->isEnabled()) << name;
+        EXPECT_TRUE(editor.ToolButton25->isEnabled()) << name;
+    }
+}

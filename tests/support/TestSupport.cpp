@@ -1,5 +1,9 @@
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
+
 bool ScriptedDialogs::question(QWidget *, const QString &text)
 {
     questions << text;
@@ -48,3 +52,11 @@ QString ScriptedDialogs::chooseFolder(QWidget *, const QString &)
     return a;
 }
 
+
+void HookLines::waitForLine()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (lines.isEmpty() && clock.elapsed() < 5000)
+        QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(5)));
+}

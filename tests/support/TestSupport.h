@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Application.h"
 #include "common/DialogService.h"
 #include "support/LogicSupport.h"
 
@@ -28,3 +29,23 @@ public:
     QString chooseFolder(QWidget *, const QString &) override;
 };
 
+
+// Catches what reaches the program-wide exception hook, as "Sender: message"
+// lines, for as long as it lives; waitForLine() turns the event loop until one
+// came (or 5 s passed).
+class HookLines
+{
+public:
+    HookLines()
+    {
+        Application::setExceptionHandler(
+            [this](const QString &sender, const QString &what) { lines << sender + QStringLiteral(": ") + what; });
+    }
+    ~HookLines() { Application::setExceptionHandler({}); }
+    HookLines(const HookLines &) = delete;
+    HookLines &operator=(const HookLines &) = delete;
+
+    void waitForLine();
+
+    QStringList lines;
+};
