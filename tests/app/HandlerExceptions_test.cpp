@@ -48,7 +48,7 @@ TEST_F(EngineWindowTest, AThrowInTheConvertButtonsPassReachesTheHookAndGivesTheB
     // The next press converts as ever.
     convert();
     EXPECT_EQ(child.runs.size(), 2);
-    EXPECT_TRUE(item->ItemFinished);
+    EXPECT_TRUE(item->item().ItemFinished());
     EXPECT_EQ(hook.lines.size(), 1);
 }
 
