@@ -249,7 +249,7 @@ QStringList blankTrackArguments(const QString &blankTrack, const QString &workFi
 
 QString helpPage(const QString &webServiceBase)
 {
-    const QString base = WebServices([webServiceBase] { return webServiceBase; }).base();
+    const QString base = WebServices::usableBase(webServiceBase);
     if (base.isEmpty())
         return {};
     return base + QStringLiteral("/langs/eng/videoconverter/#demo");
