@@ -1,5 +1,4 @@
 #include "app/TFrmVelantrix_f.h"
-#include "app/Styles.h"
 
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
@@ -9,9 +8,7 @@
 #include "common/SettingsBinding.h"
 #include "core/Presets.h"
 #include "core/Resources.h"
-#include "core/Tabout_f.h"
 #include "platform/Paths.h"
-#include "tools/TFrmFileOrDevice_f.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,11 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-TFrmVelantrix_f *FrmVelantrix_f = nullptr;
-
 namespace {
-const QString kLanguageKey = QStringLiteral("MyLang"); // the chosen language's section
-
 QCoro::Task<> rebuildWhenEncodersKnown(QPointer<TFrmVelantrix_f> window)
 {
     co_await Presets::loadInstalledEncoders();
@@ -44,14 +37,10 @@ QCoro::Task<> rebuildWhenEncodersKnown(QPointer<TFrmVelantrix_f> window)
 
 TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     : QMainWindow(parent),
-      ProgramDir(Paths::programDir()),
-      m_settings(ProgramDir),
-      m_lang(ProgramDir)
+      Host(*this, Paths::programDir())
 {
     setObjectName(QStringLiteral("FrmVelantrix_f"));
-    if (!FrmVelantrix_f)
-        FrmVelantrix_f = this;
-    m_settings.setWriteFailedHandler([this](const QString &path, const QString &reason) {
+    Host.settings().setWriteFailedHandler([this](const QString &path, const QString &reason) {
         showWriteFailure(path, reason);
     });
     statsUploadHook = [this] { return SendUsageStatistics(); };
@@ -68,11 +57,7 @@ TFrmVelantrix_f::TFrmVelantrix_f(QWidget *parent)
     fitToScreen();
 }
 
-TFrmVelantrix_f::~TFrmVelantrix_f()
-{
-    if (FrmVelantrix_f == this)
-        FrmVelantrix_f = nullptr;
-}
+TFrmVelantrix_f::~TFrmVelantrix_f() = default;
 
 void TFrmVelantrix_f::connectHandlers()
 {
@@ -123,15 +108,10 @@ QString TFrmVelantrix_f::statusPanel(int panel) const
 
 void TFrmVelantrix_f::FormCreate()
 {
-    // The start counter, stored already raised for this run.
-    StartCounter = m_settings.takeStartCounter();
-    // An empty usage list, and the saved language (English by default).
-    UsageList.clear();
-    LangCode = QStringLiteral("ENG");
+    // The start counter (stored already raised for this run), an empty
+    // usage list and the saved language (English by default).
+    Host.beginRun();
     BannerClickable = false;
-    const QString myLang = ReadSetting(kLanguageKey);
-    if (!myLang.isEmpty())
-        LangCode = myLang; // used as the section name as it stands
     // The captions in that language.
     ApplyLanguage();
     // Item frame names start again at 0.
@@ -139,7 +119,7 @@ void TFrmVelantrix_f::FormCreate()
     // The preset, rotation and value lists.
     FillPresetLists();
     // The program folder.
-    ProgramDir = Paths::programDir();
+    Host.ProgramDir = Paths::programDir();
     // The saved settings of the tabs.
     restoreSettings();
     // The presets' audio encoder depends on the installed ffmpeg: the
@@ -261,8 +241,7 @@ void TFrmVelantrix_f::restoreSettings()
 
 void TFrmVelantrix_f::chooseLanguage(const QString &code)
 {
-    LangCode = code;
-    WriteSetting(kLanguageKey, LangCode);
+    Host.chooseLanguage(code);
     ApplyLanguage();
     fitToScreen();
     logoget->start();
@@ -274,42 +253,15 @@ void TFrmVelantrix_f::HUNClick() { chooseLanguage(QStringLiteral("HUN")); }
 
 void TFrmVelantrix_f::Romanian1Click() { chooseLanguage(QStringLiteral("RO")); }
 
-void TFrmVelantrix_f::ToolButton3Click()
-{
-    if (!about_f)
-        new Tabout_f(this); // registers itself as about_f
-    Tabout_f *box = about_f;
-    // A code that is not fit for a file name gives no file: the box keeps
-    // its earlier text, as for a missing file.
-    box->loadFile(Tabout_f::aboutFilePath(ProgramDir, LangCode));
-    box->exec();
-}
+void TFrmVelantrix_f::ToolButton3Click() { emit aboutRequested(); }
 
-void TFrmVelantrix_f::ToolButton9Click()
-{
-    if (videoEditorHook)
-        videoEditorHook();
-}
-void TFrmVelantrix_f::CamRecStream1Click()
-{
-    if (camRecorderShow)
-        camRecorderShow();
-}
+void TFrmVelantrix_f::ToolButton9Click() { emit videoEditorRequested(); }
 
-void TFrmVelantrix_f::VCamCable1Click()
-{
-    if (camCableShow)
-        camCableShow();
-}
-void TFrmVelantrix_f::BtDvdRipClick()
-{
-    // Modeless; a window already open only comes forward.
-    if (FrmFileOrDevice_f) {
-        FrmFileOrDevice_f->show();
-        FrmFileOrDevice_f->raise();
-        FrmFileOrDevice_f->activateWindow();
-    }
-}
+void TFrmVelantrix_f::CamRecStream1Click() { emit camRecorderRequested(); }
+
+void TFrmVelantrix_f::VCamCable1Click() { emit camCableRequested(); }
+
+void TFrmVelantrix_f::BtDvdRipClick() { emit dvdRipRequested(); }
 
 QCoro::Task<> TFrmVelantrix_f::closePath()
 {
@@ -337,7 +289,7 @@ QCoro::Task<> TFrmVelantrix_f::closePath()
     Engine->ConversionAborted = true;
     ignoringErrors(encoderStopHook);
     Engine->RequestedItemName = QStringLiteral("stop");
-    ignoringErrors(ripStopHook);
+    ignoringErrors([this] { emit closingRuns(); });
     // Every other job (the pass, a web request, a player's wait, the other
     // windows' children) is asked to stop; each child has its grace.
     jobs().stopAll();
@@ -362,11 +314,8 @@ void TFrmVelantrix_f::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-QString TFrmVelantrix_f::currentStyle() const { return Styles::current(); }
-
-void TFrmVelantrix_f::applyStyle(const QString &name)
+void TFrmVelantrix_f::fitToLook()
 {
-    Styles::applyStyle(name);
     fitStatusAndToolBar(); // the new look pads texts its own way
     fitToScreen();
 }

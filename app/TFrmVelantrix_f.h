@@ -1,11 +1,8 @@
 #pragma once
+#include "app/ProgramHost.h"
 #include "core/ConversionEngine.h"
 #include "core/ConversionList.h"
-#include "core/LangStore.h"
-#include "core/MainHost.h"
-#include "core/SettingsStore.h"
 #include "core/TFrKezelorekordF.h"
-#include "core/UsageStat.h"
 #include "core/VideoReszletek.h"
 
 #include <QHash>
@@ -41,36 +38,24 @@ class RadioGroup;
 // The main window: tool bar, menu, the settings tabs, the conversion list
 // and the status bar. Its handlers keep their classic names; each feature's
 // handlers live in their own source file (list, presets, engine, web).
-class TFrmVelantrix_f : public QMainWindow, public MainHost, public ConversionSettingsSource
+class TFrmVelantrix_f : public QMainWindow, public ConversionSettingsSource
 {
     Q_OBJECT
 public:
     explicit TFrmVelantrix_f(QWidget *parent = nullptr);
     ~TFrmVelantrix_f() override;
 
-    // ---- fields read and written by the other windows ----
-    TUsageList UsageList;
-    QString ProgramDir;        // with a trailing '/'
-    QString LangCode;          // section of lang.ini
+    // What the other windows share through the main window (MainHost).
+    ProgramHost Host;
     bool BannerClickable = false;
-    int StartCounter = 0;
 
-    // ---- settings and language stores ----
-    QString ReadSetting(const QString &key) const override { return m_settings.ReadSetting(key); }
-    void WriteSetting(const QString &key, const QString &value) override { m_settings.WriteSetting(key, value); }
-    QString LangText(const QString &langCode, const QString &key) const { return m_lang.LangText(langCode, key); }
-    QString LangText(const QString &key) const override { return m_lang.LangText(LangCode, key); }
-
-    // ---- what the other windows may ask (MainHost) ----
-    void appendUsage(const TUsageStat &record) override { UsageList.append(record); }
-    QString langCode() const override { return LangCode; }
-    QString programDir() const override { return ProgramDir; }
-    int startCounter() const override { return StartCounter; }
-    QWidget *mainWindow() override { return this; }
-    QString currentStyle() const override;
-    void applyStyle(const QString &name) override;
-    SettingsStore &settings() { return m_settings; }
-    const LangStore &lang() const { return m_lang; }
+    // The window's own texts and settings, through the host.
+    QString LangText(const QString &key) const { return Host.LangText(key); }
+    QString ReadSetting(const QString &key) const { return Host.ReadSetting(key); }
+    void WriteSetting(const QString &key, const QString &value) { Host.WriteSetting(key, value); }
+    SettingsStore &settings() { return Host.settings(); }
+    // Room for the texts again after a change of look.
+    void fitToLook();
 
     // ---- start-up and language ----
     void FormCreate();
@@ -82,7 +67,7 @@ public:
     QString statusPanel(int panel) const;
 
     // ---- conversion list ----
-    void AddFileToList(const QString &path) override;
+    void AddFileToList(const QString &path);
     // Several files at once (import, drop): the same frames as one
     // AddFileToList per path, with one recount and one template rebuild.
     void AddFilesToList(const QStringList &paths);
@@ -123,14 +108,10 @@ public:
     QCoro::Task<> newverTimer();
     QCoro::Task<> logogetTimer();
 
-    // ---- close path; tests replace the hooks that reach later windows ----
-    std::function<void()> ripStopHook; // sets the DVD rip window's stop flag and ends its child
+    // ---- close path; tests replace its steps ----
     std::function<QCoro::Task<>()> statsUploadHook; // default: SendUsageStatistics()
     std::function<void()> encoderStopHook;  // default: terminateEncoder()
     std::function<void()> quitHook;         // default: QApplication::quit()
-    std::function<void()> videoEditorHook; // shows the video editor (set where it is made)
-    // Set by main.cpp: show the camera recorder and the camera cable, modeless.
-    std::function<void()> camRecorderShow, camCableShow;
     QCoro::Task<> ToolButton4Click(); // exit
     // How long the close path waits for the stopped jobs: a child's grace
     // after terminate, and a little for the pass to book its item.
@@ -176,6 +157,20 @@ public slots:
     void EdKeplopasChange();
     // web services
     void Image1Click();
+
+signals:
+    // The other windows, asked for by the menu, the tool bar and the items;
+    // the program's window set answers them.
+    void aboutRequested();
+    void dvdRipRequested();
+    void videoEditorRequested();
+    void camRecorderRequested();
+    void camCableRequested();
+    void downloaderRequested();
+    void compareRequested(const QString &orig, const QString &converted);
+    // The close path's step for the other windows' runs (the DVD rip's stop
+    // flag and its mencoder), after the encoder's stop.
+    void closingRuns();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -265,8 +260,6 @@ private:
     void chooseLanguage(const QString &code);
     QCoro::Task<> closePath(); // shared by the close box and the exit item
 
-    SettingsStore m_settings;
-    LangStore m_lang;
     QString m_onlyAudioText;
     bool m_closing = false;
     bool m_closeDone = false; // the close path has ended (quit asked)
@@ -292,6 +285,3 @@ private:
     QCoro::Task<> showNewVersionPrompt();
     void openWebPage(const QString &url);
 };
-
-// The windows made at start-up, reached by these global instances.
-extern TFrmVelantrix_f *FrmVelantrix_f;

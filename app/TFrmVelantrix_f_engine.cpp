@@ -104,7 +104,7 @@ QString copyLogo(const QFileInfo &source, const QFileInfo &target)
 void TFrmVelantrix_f::setupEngineHandlers()
 {
     List = new ConversionList(this);
-    Engine = new ConversionEngine(*this, *List, *this, this);
+    Engine = new ConversionEngine(Host, *List, *this, this);
     showEngineProgress();
     connect(Button5, &QPushButton::clicked, this, &TFrmVelantrix_f::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TFrmVelantrix_f::Button6Click);
@@ -167,7 +167,7 @@ ConversionSettings TFrmVelantrix_f::conversionSettings() const
     s.presetChosen = CmbVideoBeallitas->currentIndex() > 0;
     s.logoChoice = Logo->itemIndex();
     s.logoPath = EdLogoPath->text();
-    s.logoForEncoder = logoForEncoder(ProgramDir, s.logoPath);
+    s.logoForEncoder = logoForEncoder(Host.ProgramDir, s.logoPath);
     s.logoPicture = logoPictureSize();
     s.outputSize = CbSampler->currentText();
     s.toChosenFolder = RbKonvertaltMappa->itemIndex() == 1;
@@ -235,7 +235,7 @@ void TFrmVelantrix_f::EdLogoPathChange()
     if (!path.isEmpty() && info.isFile()) {
         const QPixmap picture(path);
         Image2->setPixmap(picture);
-        const QString copy = logoCopyPath(ProgramDir, path);
+        const QString copy = logoCopyPath(Host.ProgramDir, path);
         if (!picture.isNull()) {
             const QString reason = copyLogo(info, QFileInfo(copy));
             if (!reason.isEmpty())

@@ -7,7 +7,6 @@
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
-#include "downloader/TMain_f.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -124,6 +123,7 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
     m_frameByName.insert(name, frame);
     connect(frame, &TFrKezelorekordF::removeRequested, this, [this, frame] { removeItem(frame); });
     connect(frame, &TFrKezelorekordF::convertRequested, this, [this, frame] { requestItem(frame); });
+    connect(frame, &TFrKezelorekordF::compareRequested, this, &TFrmVelantrix_f::compareRequested);
     auto *row = new QTreeWidgetItem(frame->ListView1);
     row->setText(1, record.VideoName);
     row->setText(2, record.VideoPath);
@@ -206,14 +206,7 @@ void TFrmVelantrix_f::ToolButton7Click()
     RecountItems();
 }
 
-void TFrmVelantrix_f::ToolButton12Click()
-{
-    // A new downloader window every time; it stays, hidden, after it closes
-    // (its exception hook may still write into its log).
-    auto *downloader = new TMain_f(this, this);
-    connect(downloader, &TMain_f::OnConverted, this, &TFrmVelantrix_f::OnDownloaderConverted);
-    downloader->exec();
-}
+void TFrmVelantrix_f::ToolButton12Click() { emit downloaderRequested(); }
 
 void TFrmVelantrix_f::removeItem(TFrKezelorekordF *frame)
 {

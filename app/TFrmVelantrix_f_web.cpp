@@ -128,9 +128,9 @@ QCoro::Task<> TFrmVelantrix_f::logogetTimer()
         co_return; // fetched at a later tick
     logoget->stop();
     QPointer<TFrmVelantrix_f> self(this);
-    const QString langCode = LangCode; // the language may change during the fetch
+    const QString langCode = Host.LangCode; // the language may change during the fetch
     const WebServices::BannerFetch fetch =
-        co_await m_web->fetchBanner(langCode, StartCounter, ProgramDir);
+        co_await m_web->fetchBanner(langCode, Host.StartCounter, Host.ProgramDir);
     if (!self)
         co_return;
     if (fetch.switchedOn) {
@@ -138,7 +138,7 @@ QCoro::Task<> TFrmVelantrix_f::logogetTimer()
         Image1->setCursor(Qt::PointingHandCursor);
     }
     if (!fetch.writeFailure.isEmpty())
-        showWriteFailure(WebServices::bannerCacheFile(ProgramDir, langCode), fetch.writeFailure);
+        showWriteFailure(WebServices::bannerCacheFile(Host.ProgramDir, langCode), fetch.writeFailure);
     if (!fetch.pictureFile.isEmpty()) {
         const QPixmap picture(fetch.pictureFile);
         if (!picture.isNull())
@@ -149,7 +149,7 @@ QCoro::Task<> TFrmVelantrix_f::logogetTimer()
 void TFrmVelantrix_f::Image1Click()
 {
     if (BannerClickable)
-        openWebPage(m_web->bannerPage(LangCode));
+        openWebPage(m_web->bannerPage(Host.LangCode));
 }
 
 void TFrmVelantrix_f::DonateZuvoVideoConverter2Click()
@@ -161,5 +161,5 @@ QCoro::Task<> TFrmVelantrix_f::SendUsageStatistics()
 {
     // The client outlives the window's members while its request runs.
     std::shared_ptr<WebServices> web = m_web;
-    co_await web->uploadUsage(UsageList); // a failure is ignored
+    co_await web->uploadUsage(Host.UsageList); // a failure is ignored
 }

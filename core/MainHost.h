@@ -6,8 +6,9 @@
 class QWidget;
 
 // What the other windows (editor, camera, cable, DVD rip, downloader) may
-// ask of the main window. The main window implements it; main.cpp hands it
-// to each window it makes; tests give the windows a small stand-in.
+// ask of the main window. The main window's host object implements it; the
+// program's window set hands it to each window it makes; tests give the
+// windows a small stand-in.
 class MainHost
 {
 public:

@@ -22,8 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFormOsszehasonlitF *FormOsszehasonlitF = nullptr;
-
 namespace {
 constexpr int kPlayStartWaitMs = 500;
 }
@@ -47,19 +45,15 @@ TFormOsszehasonlitF::TFormOsszehasonlitF(QWidget *parent) : QDialog(parent)
 
 void TFormOsszehasonlitF::openFor(const QString &orig, const QString &converted)
 {
-    if (!FormOsszehasonlitF)
-        return;
-    FormOsszehasonlitF->OrigVideoPath = orig;
-    FormOsszehasonlitF->ConvertedVideoPath = converted;
-    FormOsszehasonlitF->exec();
+    OrigVideoPath = orig;
+    ConvertedVideoPath = converted;
+    exec();
 }
 
 TFormOsszehasonlitF::~TFormOsszehasonlitF()
 {
     Timer1->stop();
     m_players.release(); // before the panels go
-    if (FormOsszehasonlitF == this)
-        FormOsszehasonlitF = nullptr;
 }
 
 void TFormOsszehasonlitF::buildWindow()

@@ -15,8 +15,8 @@ class QToolButton;
 class RadioGroup;
 
 // Plays the source and the converted file of one list item side by side.
-// Made once at start-up and only hidden when closed; an item frame sets the
-// two paths and shows it modally.
+// Made once at start-up and only hidden when closed; an item's compare
+// button sets the two paths and shows it modally.
 class TFormOsszehasonlitF : public QDialog
 {
     Q_OBJECT
@@ -30,9 +30,9 @@ public:
     // Rebuilds both players, then stops them or plays them.
     void StartComparePlayers(bool play);
 
-    // What an item's compare button does: the global window, set to the
-    // item's source and result, shown modally.
-    static void openFor(const QString &orig, const QString &converted);
+    // What an item's compare button does: the window, set to the item's
+    // source and result, shown modally.
+    void openFor(const QString &orig, const QString &converted);
 
     // Play: both players start, then half a second for them to come up
     // before the mute choice applies (the button is off meanwhile).
@@ -77,5 +77,3 @@ private:
     ComparePlayers m_players;
     bool m_seeking = false; // TrackBar1Change is running
 };
-
-extern TFormOsszehasonlitF *FormOsszehasonlitF;

@@ -29,7 +29,6 @@ constexpr qint64 kSkipMs = 10000;
 constexpr int kPlayStartWaitMs = 500;
 } // namespace
 
-std::function<void(const QString &, const QString &)> TFrKezelorekordF::OpenCompare;
 
 TFrKezelorekordF::TFrKezelorekordF(QWidget *parent) : QFrame(parent)
 {
@@ -299,10 +298,8 @@ void TFrKezelorekordF::TrackBar1Change(int position)
 
 void TFrKezelorekordF::BtOsszehasonlitClick()
 {
-    if (!OpenCompare)
-        return;
     BusyHold hold(this); // the compare player is modal and pumps events
-    OpenCompare(m_item.SourcePath, m_item.ConvertedPath);
+    emit compareRequested(m_item.SourcePath, m_item.ConvertedPath);
 }
 
 // ---- lifetime while jobs run ----

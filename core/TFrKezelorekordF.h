@@ -50,10 +50,6 @@ public:
     // number gives 0, and it is kept within the volume bar's 0..100.
     static int storedVolume(const SettingsStore &settings);
 
-    // Opens the compare player for (source, converted); set by the program
-    // once the compare player exists. Empty: the compare button does nothing.
-    static std::function<void(const QString &orig, const QString &converted)> OpenCompare;
-
     // ---- keeping the frame alive for running jobs ----
     // A job that may still touch the frame after pumping events (the
     // conversion of this item, the preview's start-up wait) holds it busy.
@@ -99,6 +95,9 @@ public:
 signals:
     void convertRequested();
     void removeRequested();
+    // The compare button: the item's source and its result ("" when never
+    // converted). The compare player is modal; the frame stays meanwhile.
+    void compareRequested(const QString &orig, const QString &converted);
 
 public slots:
     void Timer1Timer();

@@ -8,8 +8,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-Tabout_f *about_f = nullptr;
-
 Tabout_f::Tabout_f(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("about_f"));
@@ -23,14 +21,6 @@ Tabout_f::Tabout_f(QWidget *parent) : QDialog(parent)
     RichEdit1->setReadOnly(true);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(RichEdit1);
-    if (!about_f)
-        about_f = this;
-}
-
-Tabout_f::~Tabout_f()
-{
-    if (about_f == this)
-        about_f = nullptr;
 }
 
 QString Tabout_f::aboutFilePath(const QString &programDir, const QString &langCode)

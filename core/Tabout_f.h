@@ -10,7 +10,6 @@ class Tabout_f : public QDialog
     Q_OBJECT
 public:
     explicit Tabout_f(QWidget *parent = nullptr);
-    ~Tabout_f() override;
 
     QPlainTextEdit *RichEdit1 = nullptr;
 
@@ -22,5 +21,3 @@ public:
     // keeps what it showed before. Returns whether the text was replaced.
     bool loadFile(const QString &path);
 };
-
-extern Tabout_f *about_f;

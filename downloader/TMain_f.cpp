@@ -70,16 +70,9 @@ QLabel *label(QWidget *parent, const QString &caption)
 
 // ------------------------------------------------------------------- window
 
-DlnaHooks &TMain_f::dlnaHooks()
-{
-    static DlnaHooks hooks;
-    return hooks;
-}
-
-void TMain_f::setDlnaHooks(const DlnaHooks &hooks) { dlnaHooks() = hooks; }
-
-TMain_f::TMain_f(MainHost *host, QWidget *parent, std::function<TDefParams *()> makeParams)
-    : QDialog(parent), m_host(host), m_makeParams(std::move(makeParams)), m_dlna(dlnaHooks())
+TMain_f::TMain_f(MainHost *host, QWidget *parent, std::function<TDefParams *()> makeParams,
+                 DlnaHooks dlna)
+    : QDialog(parent), m_host(host), m_makeParams(std::move(makeParams)), m_dlna(std::move(dlna))
 {
     setObjectName(QStringLiteral("Main_f"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -1,4 +1,5 @@
 #pragma once
+#include "downloader/DlnaHooks.h"
 #include "downloader/TExeCuter.h"
 
 #include <QDialog>
@@ -26,17 +27,6 @@ class TItemFrame_f;
 class TListProcessor;
 class TListRecord;
 
-// What the window needs of the DLNA server. Empty hooks use the real
-// server (minidlnad); tests install a stand-in.
-struct DlnaHooks
-{
-    std::function<bool()> installed;
-    // Starts or restarts the server over `folder`; resolves to "" when it
-    // started, else to the line to log.
-    std::function<QCoro::Task<QString>(QString workDir, QString folder, int port)> start;
-    std::function<QCoro::Task<>(QString workDir)> stop;
-};
-
 // The downloader window: lists the videos of an address with the engine,
 // shows one item frame per video, downloads and converts the marked ones or
 // a single one, announces each handled download through OnConverted, keeps
@@ -53,19 +43,16 @@ class TMain_f : public QDialog
 {
     Q_OBJECT
 public:
-    // `makeParams` makes the settings object (tests give it their folders).
+    // `makeParams` makes the settings object (tests give it their folders);
+    // `dlna` is the DLNA layer (empty: the real server).
     explicit TMain_f(MainHost *host, QWidget *parent = nullptr,
-                     std::function<TDefParams *()> makeParams = {});
+                     std::function<TDefParams *()> makeParams = {}, DlnaHooks dlna = {});
     ~TMain_f() override;
 
     static constexpr int kFrameStep = 115;
     static constexpr int kMaxLogLines = 3000;
     static constexpr int kMaxLogLineChars = 2000;
     static const QString kCaption;
-
-    // The DLNA layer new windows use.
-    static void setDlnaHooks(const DlnaHooks &hooks);
-    static DlnaHooks &dlnaHooks();
 
     void Converted(const QString &path);
     void LogProcEvent(const QString &AIdent, int ID);

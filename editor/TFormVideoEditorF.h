@@ -50,7 +50,7 @@ public:
 
     // ---- what the rest of the program uses ----
     MainHost &host() { return m_host; }
-    // The setup window is made after the editor; main.cpp hands it over.
+    // The setup window is made after the editor; start-up hands it over.
     void setEditorSetup(TFormEditorSetupF *setup) { m_setup = setup; }
     TFormEditorSetupF *editorSetup() const { return m_setup; }
     // The main window's "Video Editor" button: show modeless, or bring forward.

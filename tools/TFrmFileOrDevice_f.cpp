@@ -27,8 +27,6 @@
 #include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
-TFrmFileOrDevice_f *FrmFileOrDevice_f = nullptr;
-
 namespace {
 
 const QString kDvdPathKey = QStringLiteral("lbDvdpath->Caption");
@@ -60,8 +58,6 @@ TFrmFileOrDevice_f::TFrmFileOrDevice_f(MainHost &host, QWidget *parent)
     : QWidget(parent, Qt::Window), m_host(host)
 {
     setObjectName(QStringLiteral("FrmFileOrDevice_f"));
-    if (!FrmFileOrDevice_f)
-        FrmFileOrDevice_f = this;
     buildFrame();
     connect(BtDevice, &QPushButton::clicked, this, [this] { guarded("BtDeviceClick", [this] { BtDeviceClick(); }); });
     connect(BtIso, &QPushButton::clicked, this, [this] { guarded("BtIsoClick", [this] { BtIsoClick(); }); });
@@ -74,11 +70,7 @@ TFrmFileOrDevice_f::TFrmFileOrDevice_f(MainHost &host, QWidget *parent)
     FormCreate();
 }
 
-TFrmFileOrDevice_f::~TFrmFileOrDevice_f()
-{
-    if (FrmFileOrDevice_f == this)
-        FrmFileOrDevice_f = nullptr;
-}
+TFrmFileOrDevice_f::~TFrmFileOrDevice_f() = default;
 
 void TFrmFileOrDevice_f::buildFrame()
 {

@@ -107,6 +107,3 @@ private:
     QString m_latestChunk; // waits for the log's next turn
     bool m_chunkWaits = false;
 };
-
-// The window made at start-up.
-extern TFrmFileOrDevice_f *FrmFileOrDevice_f;

@@ -1,5 +1,6 @@
 #include "app/TFrmVelantrix_f.h"
 #include "support/FakeMediaPlayer.h"
+#include "support/ProgramSupport.h"
 #include "support/TestSupport.h"
 #include "tools/TFormCamCableF.h"
 #include "tools/TFormCamF.h"
@@ -14,11 +15,12 @@ TEST(CameraMenu, MenuItemsShowTheCameraWindows)
     TempProgramDir dir(true);
     ScriptedDialogs dialogs;
     FakePlayerFactory players;
-    TFrmVelantrix_f w;
-    auto *camera = new TFormCamF(w, &w);
-    auto *cable = new TFormCamCableF(w, &w);
-    w.camRecorderShow = [camera] { camera->show(); };
-    w.camCableShow = [cable] { cable->show(); };
+    TestProgram program;
+    TFrmVelantrix_f &w = program.main();
+    TFormCamF *camera = &program.windows.camera();
+    TFormCamCableF *cable = &program.windows.cable();
+    EXPECT_EQ(camera->parentWidget(), &w);
+    EXPECT_EQ(cable->parentWidget(), &w);
     w.CamRecStream1->trigger();
     EXPECT_TRUE(camera->isVisible());
     EXPECT_FALSE(cable->isVisible());
@@ -38,7 +40,7 @@ TEST(CameraMenu, TheSharedSizeRowSurvivesTheCamerasShorterList)
         w.CbSampler->setCurrentIndex(25);
         emit w.CbSampler->activated(25);
         ASSERT_EQ(w.ReadSetting("CbSampler->ItemIndex"), "25");
-        TFormCamF camera(w, &w);
+        TFormCamF camera(w.Host, &w);
         EXPECT_EQ(camera.CbSampler->currentIndex(), -1);
         EXPECT_EQ(w.ReadSetting("CbSampler->ItemIndex"), "25");
     }

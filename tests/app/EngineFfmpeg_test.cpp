@@ -45,7 +45,7 @@ TEST_F(EngineFfmpegTest, QueueOfThreeConvertsWithAwkwardNames)
         EXPECT_EQ(probeSize(f->item().ConvertedPath), "160x120");
         EXPECT_FALSE(f->log->toolTip().isEmpty()); // the encoder's output reached the log
     }
-    EXPECT_EQ(w->UsageList.size(), 3);
+    EXPECT_EQ(w->Host.UsageList.size(), 3);
 }
 
 TEST_F(EngineFfmpegTest, LogoPlusRotationGivesTheRotatedSize)
@@ -127,8 +127,8 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
     EXPECT_TRUE(codecs.contains("h264,25/1")) << codecs.toStdString();
     EXPECT_TRUE(codecs.contains("aac")) << codecs.toStdString();
     EXPECT_EQ(w->ReadSetting("CmbVideoBeallitas->ItemIndex"), QString::number(h264));
-    ASSERT_EQ(w->UsageList.size(), 1);
-    EXPECT_EQ(w->UsageList[0].VCodec, "MP4 (h.264 / AAC)");
+    ASSERT_EQ(w->Host.UsageList.size(), 1);
+    EXPECT_EQ(w->Host.UsageList[0].VCodec, "MP4 (h.264 / AAC)");
 }
 
 TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)

@@ -72,11 +72,11 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     EXPECT_TRUE(w->statusPanel(2).isEmpty());
     EXPECT_TRUE(w->Engine->RequestedItemName.isEmpty());
 
-    ASSERT_EQ(w->UsageList.size(), 3);
-    const TUsageStat &first = w->UsageList[0];
+    ASSERT_EQ(w->Host.UsageList.size(), 3);
+    const TUsageStat &first = w->Host.UsageList[0];
     EXPECT_EQ(first.VCodec, w->CmbVideoBeallitas->currentText());
     EXPECT_EQ(first.OutputPath, c->item().ConvertedPath);
-    EXPECT_EQ(first.StartCounter, QString::number(w->StartCounter));
+    EXPECT_EQ(first.StartCounter, QString::number(w->Host.StartCounter));
     EXPECT_EQ(first.Bitrate, w->vbr->currentText());
     EXPECT_TRUE(first.ACodec.isEmpty());
     EXPECT_FALSE(first.starttime.isEmpty());
@@ -102,7 +102,7 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     EXPECT_EQ(dialogs.messages, QStringList{w->LangText("HaKesobbModositaniSzeretneAKepet")});
     EXPECT_EQ(w->Image2->pixmap().size(), QSize(40, 20));
     // A byte copy in the program folder's logo folder.
-    const QString copy = w->ProgramDir + "logos/my logo, [1]: it's=ok.png";
+    const QString copy = w->Host.ProgramDir + "logos/my logo, [1]: it's=ok.png";
     QFile original(logo), copied(copy);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), original.readAll());
@@ -157,11 +157,11 @@ TEST_F(EngineTest, ExitDuringARunLeavesTheItemToDoAndBooksItAfterTheUpload)
     qsizetype recordsAtExit = -1;
     child.during = [&](int, const QStringList &) {
         (void)w->ToolButton4Click();
-        recordsAtExit = w->UsageList.size();
+        recordsAtExit = w->Host.UsageList.size();
     };
     convert();
     EXPECT_EQ(recordsAtExit, 0);
-    EXPECT_EQ(w->UsageList.size(), 1);
+    EXPECT_EQ(w->Host.UsageList.size(), 1);
     ASSERT_EQ(child.runs.size(), 1);
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(b) && isToDo(a));

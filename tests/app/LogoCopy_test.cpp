@@ -60,7 +60,7 @@ TEST(LogoCopy, PicturesNamedLikeProgramFilesReplaceNone)
         after["velantrix.ini"] = before["velantrix.ini"];
         EXPECT_EQ(after, before) << name.toStdString();
         EXPECT_EQ(contentOf(dir.file("logos/" + name)), contentOf(logo)) << name.toStdString();
-        EXPECT_EQ(logoForEncoder(w.ProgramDir, logo), dir.file("logos/" + name));
+        EXPECT_EQ(logoForEncoder(w.Host.ProgramDir, logo), dir.file("logos/" + name));
     }
 }
 

@@ -36,7 +36,7 @@ TEST(SettingsRestart, LongTextsComeBackWholeAndTheFileKeepsEveryByte)
     for (int start = 3; start <= 4; ++start) {
         {
             TFrmVelantrix_f w;
-            EXPECT_EQ(w.StartCounter, start);
+            EXPECT_EQ(w.Host.StartCounter, start);
             EXPECT_EQ(w.TeExpertcmd->text(), expert);
             EXPECT_EQ(w.TeMyVideoDir->text(), folder);
             EXPECT_EQ(w.EdLogoPath->text(), logo);

@@ -39,8 +39,8 @@ TEST(StoreLimits, OversizedSettingsFileGivesDefaultsOneMessageAndStaysAsItIs)
     ScriptedDialogs dialogs;
     {
         TFrmVelantrix_f w;
-        EXPECT_EQ(w.LangCode, "ENG");
-        EXPECT_EQ(w.StartCounter, 0);
+        EXPECT_EQ(w.Host.LangCode, "ENG");
+        EXPECT_EQ(w.Host.StartCounter, 0);
         EXPECT_TRUE(w.TeMyVideoDir->text().isEmpty());
         EXPECT_EQ(w.EditStartCut->text(), "0");
         w.HUNClick(); // more writes: still one message
@@ -81,8 +81,8 @@ TEST(StoreLimits, AFullDiskKeepsTheSettingsAndSaysSo)
         ScriptedDialogs dialogs;
         {
             TFrmVelantrix_f w;
-            EXPECT_EQ(w.StartCounter, 5);
-            EXPECT_EQ(w.LangCode, "HUN");
+            EXPECT_EQ(w.Host.StartCounter, 5);
+            EXPECT_EQ(w.Host.LangCode, "HUN");
             EXPECT_EQ(w.TeMyVideoDir->text(), "/home/me/videos");
             w.ENGClick(); // another failing write asks nothing more
         }

@@ -3,6 +3,7 @@
 #include "common/RadioGroup.h"
 #include "core/TFrKezelorekordF.h"
 #include "core/Tabout_f.h"
+#include "support/ProgramSupport.h"
 #include "core/TFormOsszehasonlitF.h"
 #include "common/JobRegistry.h"
 #include "support/FakeMediaPlayer.h"
@@ -37,14 +38,14 @@ TEST(MainWindow, FirstStartWithoutSettings)
     TempProgramDir dir(true);
     ScriptedDialogs dialogs;
     TFrmVelantrix_f w;
-    EXPECT_EQ(FrmVelantrix_f, &w);
-    EXPECT_EQ(w.StartCounter, 0);
+    EXPECT_EQ(w.Host.mainWindow(), &w); // what the other windows reach
+    EXPECT_EQ(w.Host.StartCounter, 0);
     EXPECT_EQ(w.ReadSetting("StartCounter"), "1");
-    EXPECT_EQ(w.LangCode, "ENG");
+    EXPECT_EQ(w.Host.LangCode, "ENG");
     EXPECT_FALSE(w.BannerClickable);
-    EXPECT_TRUE(w.UsageList.isEmpty());
+    EXPECT_TRUE(w.Host.UsageList.isEmpty());
     EXPECT_TRUE(w.Engine->RequestedItemName.isEmpty());
-    EXPECT_EQ(w.ProgramDir, dir.path());
+    EXPECT_EQ(w.Host.ProgramDir, dir.path());
     EXPECT_EQ(w.RbKonvertaltMappa->itemIndex(), 0);
     EXPECT_EQ(w.Logo->itemIndex(), 0);
     for (QCheckBox *c : {w.ChBKeplopas, w.ChEnabledExpertMode, w.CheckBoxCutting})
@@ -99,7 +100,7 @@ TEST(MainWindow, ChoicesMadeByTheUserComeBackAtTheNextStart)
         w.TeMyVideoDir->setText("/videos/out");
     }
     TFrmVelantrix_f w;
-    EXPECT_EQ(w.StartCounter, 1);
+    EXPECT_EQ(w.Host.StartCounter, 1);
     EXPECT_EQ(w.CmbVideoBeallitas->currentText(), "MKV  (h.264 / AAC)");
     EXPECT_EQ(w.CbFps->currentText(), "25");
     EXPECT_EQ(w.vbr->currentText(), "1500");
@@ -145,9 +146,9 @@ TEST(MainWindow, FourthStartRestoresStoredSettingsWithFixUps)
                                    "EditEndCut->Text=12\n"
                                    "CmbVideoBeallitas->ItemIndex=abc\n");
     TFrmVelantrix_f w;
-    EXPECT_EQ(w.StartCounter, 3);
+    EXPECT_EQ(w.Host.StartCounter, 3);
     EXPECT_EQ(w.ReadSetting("StartCounter"), "4");
-    EXPECT_EQ(w.LangCode, "HUN");
+    EXPECT_EQ(w.Host.LangCode, "HUN");
     EXPECT_EQ(w.Konvertal->text(), QString::fromUtf8("Konvertálás"));
     EXPECT_EQ(w.RbKonvertaltMappa->itemIndex(), 1);
     EXPECT_EQ(w.Logo->itemIndex(), 0) << "a row past the end falls back to row 0";
@@ -168,7 +169,7 @@ TEST(MainWindow, UnknownLanguageCodeIsUsedAsSection)
     ScriptedDialogs dialogs;
     dir.writeFile("velantrix.ini", "[Settings]\nMyLang=DE\n");
     TFrmVelantrix_f w;
-    EXPECT_EQ(w.LangCode, "DE");
+    EXPECT_EQ(w.Host.LangCode, "DE");
     EXPECT_EQ(w.Konvertal->text(), "0");
     EXPECT_EQ(w.GroupBox1->title(), "0");
     EXPECT_EQ(w.onlyAudioText(), "0");
@@ -204,7 +205,7 @@ TEST(MainWindow, LanguageSwitchChangesCaptionsAndStoresTheCode)
     for (const Step &s : steps) {
         w.logoget->stop();
         s.item->trigger();
-        EXPECT_EQ(w.LangCode, s.code);
+        EXPECT_EQ(w.Host.LangCode, s.code);
         EXPECT_EQ(w.ReadSetting("MyLang"), s.code);
         EXPECT_EQ(w.Konvertal->text(), QString::fromUtf8(s.convert));
         EXPECT_EQ(w.ToolButton4->text(), QString::fromUtf8(s.exit));
@@ -216,16 +217,17 @@ TEST(MainWindow, LanguageSwitchChangesCaptionsAndStoresTheCode)
 }
 
 // Opens the About box and closes it as soon as it shows; returns its text.
-QString openAbout(TFrmVelantrix_f &w)
+QString openAbout(const TestProgram &program)
 {
+    Tabout_f &about = program.windows.about();
     bool shown = false;
-    QTimer::singleShot(0, about_f, [&] {
-        shown = about_f->isVisible();
-        about_f->reject();
+    QTimer::singleShot(0, &about, [&] {
+        shown = about.isVisible();
+        about.reject();
     });
-    w.ToolButton3->trigger();
+    program.main().ToolButton3->trigger();
     EXPECT_TRUE(shown);
-    return about_f->RichEdit1->toPlainText();
+    return about.RichEdit1->toPlainText();
 }
 
 TEST(AboutBox, ShowsTheFileOfTheCurrentLanguageOrKeepsItsText)
@@ -235,21 +237,22 @@ TEST(AboutBox, ShowsTheFileOfTheCurrentLanguageOrKeepsItsText)
     dir.writeFile("ENGabout.txt", "English about\n<b>not rich</b>");
     QDir(dir.path()).mkdir("sub");
     dir.writeFile("sub/HUNabout.txt", "must not be read");
-    TFrmVelantrix_f w;
-    Tabout_f about(&w);
-    ASSERT_EQ(about_f, &about);
+    TestProgram program;
+    TFrmVelantrix_f &w = program.main();
+    Tabout_f &about = program.windows.about();
+    ASSERT_EQ(about.parentWidget(), &w); // made at start-up, with the main window
     EXPECT_EQ(about.windowTitle(), "About ZuvoVideoConverter");
     EXPECT_EQ(about.size(), QSize(591, 377));
     EXPECT_TRUE(about.RichEdit1->isReadOnly());
 
     w.HUN->trigger(); // no HUN file: first opening is empty
-    EXPECT_EQ(openAbout(w), "");
+    EXPECT_EQ(openAbout(program), "");
     w.ENG->trigger();
-    EXPECT_EQ(openAbout(w), "English about\n<b>not rich</b>");
+    EXPECT_EQ(openAbout(program), "English about\n<b>not rich</b>");
     w.HUN->trigger(); // keeps what it showed last
-    EXPECT_EQ(openAbout(w), "English about\n<b>not rich</b>");
-    w.LangCode = "sub/HUN"; // a code unfit for a file name reads no file
-    EXPECT_EQ(openAbout(w), "English about\n<b>not rich</b>");
+    EXPECT_EQ(openAbout(program), "English about\n<b>not rich</b>");
+    w.Host.LangCode = "sub/HUN"; // a code unfit for a file name reads no file
+    EXPECT_EQ(openAbout(program), "English about\n<b>not rich</b>");
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -257,11 +260,11 @@ TEST(AboutBox, ShippedTextsLoad)
 {
     TempProgramDir dir(true);
     ScriptedDialogs dialogs;
-    TFrmVelantrix_f w;
-    Tabout_f about(&w);
+    TestProgram program;
+    TFrmVelantrix_f &w = program.main();
     for (QAction *lang : {w.ENG, w.HUN, w.Romanian1}) {
         lang->trigger();
-        EXPECT_TRUE(openAbout(w).startsWith("ZuvoVideoConverter")) << w.LangCode.toStdString();
+        EXPECT_TRUE(openAbout(program).startsWith("ZuvoVideoConverter")) << w.Host.LangCode.toStdString();
     }
 }
 
@@ -280,7 +283,8 @@ struct CloseRecorder
             if (encoderThrows)
                 throw std::runtime_error("gone");
         };
-        w.ripStopHook = [this, &w] { steps << "rip item=" + w.Engine->RequestedItemName; };
+        QObject::connect(&w, &TFrmVelantrix_f::closingRuns, &w,
+                         [this, &w] { steps << "rip item=" + w.Engine->RequestedItemName; });
         w.quitHook = [this] { steps << "quit"; };
     }
 };
@@ -399,8 +403,8 @@ TEST(CorruptSettings, StartUpNeverFails)
         const QByteArray before = readAll(dir.file("velantrix.ini"));
         {
             TFrmVelantrix_f w;
-            EXPECT_EQ(w.StartCounter, 0) << c.name;
-            EXPECT_EQ(w.LangCode, "ENG") << c.name;
+            EXPECT_EQ(w.Host.StartCounter, 0) << c.name;
+            EXPECT_EQ(w.Host.LangCode, "ENG") << c.name;
             EXPECT_EQ(w.Konvertal->text(), "Convert") << c.name;
             w.ENG->trigger(); // a second failing write shows nothing more
         }
@@ -410,7 +414,7 @@ TEST(CorruptSettings, StartUpNeverFails)
             EXPECT_EQ(readAll(dir.file("velantrix.ini")), before) << c.name;
         } else {
             TFrmVelantrix_f again;
-            EXPECT_EQ(again.StartCounter, 1) << c.name;
+            EXPECT_EQ(again.Host.StartCounter, 1) << c.name;
             EXPECT_TRUE(readAll(dir.file("velantrix.ini")).startsWith(before)) << c.name;
         }
     }

@@ -55,7 +55,7 @@ protected:
 
 TEST_P(TextFit, ListsShowTheirLongestRow)
 {
-    ASSERT_EQ(w->LangCode, language());
+    ASSERT_EQ(w->Host.LangCode, language());
     // never narrower than the client area of 892 x 422
     EXPECT_GE(w->centralWidget()->width(), 892);
     for (QComboBox *c : {w->CmbVideoBeallitas, w->CbFps, w->vbr, w->CbSampler, w->ComboBoxRotate, w->bitrate,
@@ -160,9 +160,8 @@ TEST_P(TextFit, DownloaderFramesShowTheirTextsWhole)
     DlnaHooks quiet;
     quiet.installed = [] { return false; };
     quiet.stop = [](QString) -> QCoro::Task<> { co_return; };
-    TMain_f::setDlnaHooks(quiet);
     {
-        TMain_f d(w.get(), nullptr, [&user] { return user.params().release(); });
+        TMain_f d(&w->Host, nullptr, [&user] { return user.params().release(); }, quiet);
         d.show();
         d.EditVideoUrl->setText("http://127.0.0.1:9/list");
         QCoro::waitFor(d.ButtonExecClick());
@@ -215,6 +214,5 @@ TEST_P(TextFit, DownloaderFramesShowTheirTextsWhole)
         d.close();
         settleJobs();
     }
-    TMain_f::setDlnaHooks(DlnaHooks{});
     Application::setExceptionHandler({});
 }

@@ -166,7 +166,7 @@ TEST_F(WebWindow, BannerSwitchGatePictureAndClick)
         else
             server.set(kPicture, "", 404);
         TFrmVelantrix_f &w = window();
-        w.StartCounter = c.counter;
+        w.Host.StartCounter = c.counter;
         const qint64 before = w.Image1->pixmap().cacheKey();
         w.logoget->start();
         QCoro::waitFor(w.logogetTimer());
@@ -192,7 +192,7 @@ TEST_F(WebWindow, BannerStaysClickableAfterSwitchingToALanguageWithoutOne)
 {
     server.set(kSwitch, "1");
     TFrmVelantrix_f &w = window();
-    w.StartCounter = 4;
+    w.Host.StartCounter = 4;
     QCoro::waitFor(w.logogetTimer());
     ASSERT_TRUE(w.BannerClickable);
     w.HUNClick(); // HUN's switch is not published
@@ -207,8 +207,8 @@ TEST_F(WebWindow, BannerStaysClickableAfterSwitchingToALanguageWithoutOne)
 TEST_F(WebWindow, UnsafeLanguageCodeFetchesAndOpensNothing)
 {
     TFrmVelantrix_f &w = window();
-    w.LangCode = "../../x";
-    w.StartCounter = 9;
+    w.Host.LangCode = "../../x";
+    w.Host.StartCounter = 9;
     w.BannerClickable = true;
     QCoro::waitFor(w.logogetTimer());
     click(w.Image1);
@@ -228,7 +228,7 @@ TEST_F(WebWindow, BothExitPathsUploadWithoutTheOutputPath)
     server.set(kStat, "ok");
     // Exit item with two records.
     TFrmVelantrix_f &w = window();
-    w.UsageList << TUsageStat{"MP4", "", "640x480", "800", "/home/me/Videos/secret-out.mp4",
+    w.Host.UsageList << TUsageStat{"MP4", "", "640x480", "800", "/home/me/Videos/secret-out.mp4",
                               "1700000000", "1700000100", "3"}
                 << TUsageStat{"Editor", "", "", "", "/home/me/Videos/secret-two.mp4",
                               "1700000200", "1700000300", "3"};
@@ -243,7 +243,7 @@ TEST_F(WebWindow, BothExitPathsUploadWithoutTheOutputPath)
     EXPECT_EQ(parts[0].name(), "VCodec[0]");
     EXPECT_EQ(parts[0].body, "MP4");
     EXPECT_EQ(parts[13].name(), "StartCounter[1]");
-    EXPECT_EQ(w.UsageList.size(), 2); // the records stay
+    EXPECT_EQ(w.Host.UsageList.size(), 2); // the records stay
 
     // Close box with an empty list: the request is still made.
     server.requests.clear();
@@ -325,7 +325,7 @@ TEST_F(WebWindow, NoBaseAddressNoRequest)
     server.set(kVersion, kCaption);
     server.set(kSwitch, "1");
     TFrmVelantrix_f &w = window("");
-    w.StartCounter = 9;
+    w.Host.StartCounter = 9;
     QCoro::waitFor(w.ToolButton5Click());
     EXPECT_EQ(dialogs.messages, QStringList{"No server."});
     QCoro::waitFor(w.newverTimer());
@@ -333,7 +333,7 @@ TEST_F(WebWindow, NoBaseAddressNoRequest)
     w.BannerClickable = true;
     click(w.Image1);
     w.DonateZuvoVideoConverter2Click();
-    w.UsageList << TUsageStat{"MP4", "", "", "", "/x.mp4", "1", "2", "9"};
+    w.Host.UsageList << TUsageStat{"MP4", "", "", "", "/x.mp4", "1", "2", "9"};
     w.close();
     settleJobs();
     pumpEvents(50);

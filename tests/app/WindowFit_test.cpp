@@ -80,9 +80,9 @@ TEST(WindowFit, ALanguageSwitchFitsTheWindowBothWays)
                                               &TFrmVelantrix_f::Romanian1Click, &TFrmVelantrix_f::ENGClick}) {
         (w.get()->*choose)();
         settle(*w);
-        EXPECT_EQ(w->width(), opened[w->LangCode]) << w->LangCode.toStdString();
-        EXPECT_TRUE(onScreen(*w)) << w->LangCode.toStdString();
-        EXPECT_EQ(textsCutShort(w.get()), QStringList()) << w->LangCode.toStdString();
+        EXPECT_EQ(w->width(), opened[w->Host.LangCode]) << w->Host.LangCode.toStdString();
+        EXPECT_TRUE(onScreen(*w)) << w->Host.LangCode.toStdString();
+        EXPECT_EQ(textsCutShort(w.get()), QStringList()) << w->Host.LangCode.toStdString();
     }
 }
 

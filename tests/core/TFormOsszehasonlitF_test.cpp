@@ -332,9 +332,8 @@ TEST(CompareButton, OpensTheCompareWindowModallyOnTheItemsFiles)
 {
     FakePlayerFactory factory;
     TFormOsszehasonlitF window;
-    FormOsszehasonlitF = &window;
-    TFrKezelorekordF::OpenCompare = &TFormOsszehasonlitF::openFor;
     TFrKezelorekordF frame;
+    QObject::connect(&frame, &TFrKezelorekordF::compareRequested, &window, &TFormOsszehasonlitF::openFor);
     ConversionItem item;
     item.SourcePath = QStringLiteral("/v/a.avi");
     item.ConvertedPath = QString(); // never converted
@@ -353,6 +352,4 @@ TEST(CompareButton, OpensTheCompareWindowModallyOnTheItemsFiles)
     EXPECT_TRUE(window.ConvertedVideoPath.isEmpty());
     ASSERT_EQ(factory.players.size(), 2); // opened, then closed: left side twice, no right side
     EXPECT_EQ(window.ConvertedPlayer(), nullptr);
-    TFrKezelorekordF::OpenCompare = nullptr;
-    FormOsszehasonlitF = nullptr;
 }

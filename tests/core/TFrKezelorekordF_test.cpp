@@ -180,15 +180,19 @@ TEST_F(ItemFrame, BusyIndicatorSharesOneStep)
     EXPECT_EQ(frame->ProgressBar1->value(), 0);
 }
 
-TEST_F(ItemFrame, CompareHookGetsSourceAndConvertedPath)
+TEST_F(ItemFrame, CompareRequestGetsSourceAndConvertedPath)
 {
-    QStringList got;
-    TFrKezelorekordF::OpenCompare = [&](const QString &o, const QString &c) { got << o << c; };
     frame->BtOsszehasonlit->setEnabled(true);
+    frame->BtOsszehasonlit->click(); // no compare player yet: nothing happens
+    QStringList got;
+    bool heldBusy = false;
+    QObject::connect(frame, &TFrKezelorekordF::compareRequested, frame, [&](const QString &o, const QString &c) {
+        got << o << c;
+        heldBusy = frame->isBusy(); // the modal compare player pumps events
+    });
     frame->BtOsszehasonlit->click();
     EXPECT_EQ(got, (QStringList{frame->item().SourcePath, QString()})); // never converted
-    TFrKezelorekordF::OpenCompare = nullptr;
-    frame->BtOsszehasonlit->click(); // no compare player yet: nothing happens
+    EXPECT_TRUE(heldBusy);
 }
 
 TEST_F(ItemFrame, DiscardWaitsForTheLastBusyHold)

@@ -31,15 +31,15 @@ struct FakeDlna
         ++self->stops;
         co_return;
     }
-    FakeDlna()
+    // The layer to hand to the windows.
+    DlnaHooks hooks()
     {
         DlnaHooks hooks;
         hooks.installed = [this] { return installed; };
         hooks.start = [this](QString, QString folder, int) { return started(this, folder); };
         hooks.stop = [this](QString) { return stopped(this); };
-        TMain_f::setDlnaHooks(hooks);
+        return hooks;
     }
-    ~FakeDlna() { TMain_f::setDlnaHooks(DlnaHooks{}); }
 };
 
 struct Fixture
@@ -55,7 +55,8 @@ struct Fixture
 
     std::unique_ptr<TMain_f> make()
     {
-        auto w = std::make_unique<TMain_f>(&host, nullptr, [this] { return user.params().release(); });
+        auto w = std::make_unique<TMain_f>(&host, nullptr, [this] { return user.params().release(); },
+                                           dlna.hooks());
         return w;
     }
     QString stored(const QString &key) const

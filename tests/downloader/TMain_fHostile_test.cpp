@@ -308,7 +308,7 @@ TEST(TMain_fHostile, ASettingWrittenOnAFullDiskKeepsItsValueAndSaysSo)
             p->SaveParam("EditDestDir", out);
             p->SaveParam("cbRestarIfDownloaded", "-1");
         }
-        TMain_f w(&f.host, nullptr, params);
+        TMain_f w(&f.host, nullptr, params, f.dlna.hooks());
         ASSERT_TRUE(w.cbRestarIfDownloaded->isChecked());
         QFile filler(root + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));

@@ -3,6 +3,7 @@
 #include "app/TFrmVelantrix_f.h"
 #include "core/TFrKezelorekordF.h"
 #include "support/FakeMediaPlayer.h"
+#include "support/ProgramSupport.h"
 #include "DownloaderTestSupport.h"
 #include "common/Application.h"
 #include "common/JobRegistry.h"
@@ -285,10 +286,6 @@ TEST(TMain_f, ClosingDuringAListingFreesNothingUntilItReturns)
 
 TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
 {
-    // The window's default folders are the user's: point them at a temporary home.
-    QTemporaryDir home;
-    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     TempProgramDir prog;
     ScriptedDialogs dialogs;
     FakeDlna dlna;
@@ -296,7 +293,10 @@ TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
     const QString file = prog.file("got.mp4");
     prog.writeFile("got.mp4", "video");
     {
-        TFrmVelantrix_f main;
+        // The window's default folders are the user's: in a temporary home.
+        TestProgram program(dlna.hooks());
+        TFrmVelantrix_f &main = program.main();
+        const QList<TMain_f *> atStart = main.findChildren<TMain_f *>(); // the hidden one
         int runs = 0;
         auto finish = [&] {
             auto *w = qobject_cast<TMain_f *>(QApplication::activeModalWidget());
@@ -312,7 +312,9 @@ TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
         QTimer::singleShot(0, &main, finish);
         main.ToolButton12Click();
         EXPECT_EQ(runs, 2);
-        const QList<TMain_f *> windows = main.findChildren<TMain_f *>();
+        QList<TMain_f *> windows = main.findChildren<TMain_f *>();
+        for (TMain_f *w : atStart)
+            windows.removeOne(w);
         ASSERT_EQ(windows.size(), 2); // one per opening, kept hidden
         for (TMain_f *w : windows) {
             EXPECT_TRUE(w->isHidden());
@@ -320,13 +322,9 @@ TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
         }
         ASSERT_EQ(main.itemFrames().size(), 2);
         EXPECT_EQ(main.itemFrames()[0]->item().SourcePath, file);
-        EXPECT_TRUE(QFileInfo(home.path() + "/data/VevoRurArodOzururirad/tmp").isDir());
+        EXPECT_TRUE(QFileInfo(program.home.path() + "/data/VevoRurArodOzururirad/tmp").isDir());
     }
     Application::setExceptionHandler({});
-    if (savedData.isEmpty())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", savedData);
 }
 
 TEST(TMain_fYtDlp, ListingMakesFramesThatDownloadAndConvert)

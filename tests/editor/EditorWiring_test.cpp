@@ -3,6 +3,7 @@
 #include "editor/TFormEditorSetupF.h"
 #include "editor/TFormVideoEditorF.h"
 #include "support/FakeMediaPlayer.h"
+#include "support/ProgramSupport.h"
 #include "support/TestSupport.h"
 #include "support/VlcPlayerChecks.h"
 
@@ -16,13 +17,11 @@ TEST(EditorWiring, TheMainWindowButtonShowsTheEditorAndGetsItsRecordBack)
     ScriptedDialogs boxes;
     FakePlayerFactory players;
     ASSERT_TRUE(Styles::applyStyle(QStringLiteral("Ruby Graphite")));
-    TFrmVelantrix_f main;
+    TestProgram program;
+    TFrmVelantrix_f &main = program.main();
     main.newver->stop(); // no web requests here
     main.logoget->stop();
-    TFormVideoEditorF editor(main);
-    TFormEditorSetupF setup(main);
-    editor.setEditorSetup(&setup);
-    main.videoEditorHook = [&editor] { editor.showEditor(); };
+    TFormVideoEditorF &editor = program.windows.editor();
     main.show();
 
     main.ToolButton9->click();
@@ -32,11 +31,11 @@ TEST(EditorWiring, TheMainWindowButtonShowsTheEditorAndGetsItsRecordBack)
     main.ToolButton9Click(); // already shown: only brought forward
     EXPECT_TRUE(editor.isVisible());
 
-    const int before = int(main.UsageList.size());
+    const int before = int(main.Host.UsageList.size());
     editor.close();
-    ASSERT_TRUE(waitFor([&] { return main.UsageList.size() == before + 1; }, 4000));
-    EXPECT_EQ(main.UsageList.last().VCodec, "EDITOR");
-    EXPECT_EQ(main.UsageList.last().StartCounter, QString::number(main.StartCounter));
+    ASSERT_TRUE(waitFor([&] { return main.Host.UsageList.size() == before + 1; }, 4000));
+    EXPECT_EQ(main.Host.UsageList.last().VCodec, "EDITOR");
+    EXPECT_EQ(main.Host.UsageList.last().StartCounter, QString::number(main.Host.StartCounter));
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(Styles::current(), "Ruby Graphite");

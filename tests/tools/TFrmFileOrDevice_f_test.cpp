@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "tools/RipCommand.h"
 #include "tools/TFrmFileOrDevice_f.h"
+#include "support/ProgramSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -469,11 +470,11 @@ TEST(DvdRipWindow, ClosingTheMainWindowStopsTheRip)
     writeExecutable(dir.file("mencoder"));
     QTemporaryDir out;
     FakeJobScript script;
-    TFrmVelantrix_f main;
+    TestProgram program; // wired as at start-up
+    TFrmVelantrix_f &main = program.main();
     main.statsUploadHook = []() -> QCoro::Task<> { co_return; };
     main.quitHook = [] {};
-    TFrmFileOrDevice_f rip(main, &main);
-    main.ripStopHook = [&rip] { rip.RipStop(); }; // as the start-up wires it
+    TFrmFileOrDevice_f &rip = program.windows.rip();
     rip.jobFactory = FakeProcessJob::factory(script);
     rip.titlePause = 0ms;
     rip.openFailPause = 0ms;
@@ -491,8 +492,8 @@ TEST(DvdRipWindow, ClosingTheMainWindowStopsTheRip)
     EXPECT_EQ(script.runs.size(), 2);
     EXPECT_EQ(script.stops, 1);
     ASSERT_EQ(main.itemFrames().size(), 1); // title 1 only
-    ASSERT_FALSE(main.UsageList.isEmpty());
-    EXPECT_EQ(main.UsageList.last().VCodec, "RIP");
+    ASSERT_FALSE(main.Host.UsageList.isEmpty());
+    EXPECT_EQ(main.Host.UsageList.last().VCodec, "RIP");
     EXPECT_TRUE(rip.BtRippeles->isEnabled());
 }
 
@@ -515,8 +516,9 @@ TEST(DvdRipWindow, TheMainWindowsButtonShowsItInTheCurrentLanguage)
 {
     TempProgramDir dir(true);
     ScriptedDialogs dialogs;
-    TFrmVelantrix_f main;
-    TFrmFileOrDevice_f rip(main, &main);
+    TestProgram program;
+    TFrmVelantrix_f &main = program.main();
+    TFrmFileOrDevice_f &rip = program.windows.rip();
     EXPECT_FALSE(rip.isVisible());
     main.BtDvdRip->click();
     EXPECT_TRUE(rip.isVisible());
