@@ -74,16 +74,3 @@ struct Fixture
 };
 
 inline QStringList logLines(const TMain_f &w) { return w.mmLog->toPlainText().split('\n'); }
-
-inline void click(QWidget *widget)
-{
-    // Through the application, as a real click: a handler that throws is
-    // caught by the program-wide hook.
-    const QPointF at(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}

@@ -3,7 +3,10 @@
 #include "common/DialogService.h"
 #include "support/LogicSupport.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QStringList>
+#include <QWidget>
 #include <deque>
 
 // Dialog answers scripted by the test; everything shown is recorded.
@@ -49,3 +52,16 @@ public:
 
     QStringList lines;
 };
+
+// A mouse click through the application, as a real click: a handler that
+// throws is caught by the program-wide hook.
+inline void click(QWidget *widget)
+{
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
