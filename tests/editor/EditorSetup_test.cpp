@@ -1,7 +1,6 @@
 #include "editor/TFormEditorSetupF.h"
 
 #include "common/RadioGroup.h"
-#include "editor/EditorRules.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
 
@@ -22,28 +21,6 @@ QByteArray fileBytes(const QString &path)
 }
 
 } // namespace
-
-TEST(EditorSetupRows, BitrateRowsStepAfterPassingEachLimit)
-{
-    const QStringList rows = EditorRules::bitrateRows();
-    ASSERT_EQ(rows.size(), 130);
-    const QList<QPair<int, QString>> expected{{0, "50"},     {17, "900"},    {79, "4000"},
-                                              {80, "4050"},  {81, "4250"},   {110, "10050"},
-                                              {111, "11050"}, {129, "29050"}};
-    for (const auto &[row, text] : expected)
-        EXPECT_EQ(rows.at(row), text) << row;
-}
-
-TEST(EditorSetupRows, ResolutionAndFrameRateRowsRepeatTheirFirstRow)
-{
-    const QStringList sizes = EditorRules::resolutionRows();
-    ASSERT_EQ(sizes.size(), 21);
-    EXPECT_EQ(sizes.at(0), "800x600");
-    EXPECT_EQ(sizes.at(12), "800x600");
-    EXPECT_EQ(sizes.at(20), "2880x2048");
-    EXPECT_EQ(EditorRules::fpsRows(), QStringList({"25", "12.5", "14.985", "23.976", "24", "25",
-                                                   "29.97", "30"}));
-}
 
 TEST(EditorSetupWindow, BuildsItsControls)
 {

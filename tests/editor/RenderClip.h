@@ -4,12 +4,18 @@
 
 #include <QFileInfo>
 
+// The source list's record of the file `path`.
+inline TVideoReszletek sourceVideo(const QString &path)
+{
+    TVideoReszletek s;
+    s.VideoPath = path;
+    s.VideoName = QFileInfo(path).fileName();
+    return s;
+}
+
 // A timeline clip of `source` from `start` for `duration` tenths, made as
 // "Cut selection" makes it.
 inline TEditedElement renderClip(const QString &source, qint64 start, qint64 duration)
 {
-    TVideoReszletek s;
-    s.VideoPath = source;
-    s.VideoName = QFileInfo(source).fileName();
-    return EditorRules::makeClip(s, start, start + duration, QString());
+    return EditorRules::makeClip(sourceVideo(source), start, start + duration, QString());
 }

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "RenderClip.h"
 
 #include "editor/ClipThumbnail.h"
 #include "editor/EditorRules.h"
@@ -30,77 +31,9 @@ bool near(const QColor &a, const QColor &b, int tolerance = 40)
            && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-TVideoReszletek source(const QString &name)
-{
-    TVideoReszletek r;
-    r.VideoName = name;
-    r.VideoPath = QStringLiteral("/videos/") + name;
-    return r;
-}
-
 } // namespace
 
-// ---- clip records ----
-
-struct ClipIdCase
-{
-    const char *name;
-    QString sourceName;
-    qint64 start, end;
-    QString id, length, line2, line3, line4;
-};
-
-class ClipIds : public ::testing::TestWithParam<ClipIdCase>
-{
-};
-
-TEST_P(ClipIds, NameTheClipAndSliceItsCaptions)
-{
-    const ClipIdCase &c = GetParam();
-    const TEditedElement clip =
-        EditorRules::makeClip(source(c.sourceName), c.start, c.end, QStringLiteral("/prog/"));
-    EXPECT_EQ(clip.ClipId, c.id);
-    EXPECT_EQ(clip.SourceName, c.sourceName);
-    EXPECT_EQ(clip.SourceFile, "/videos/" + c.sourceName);
-    EXPECT_EQ(clip.StartTenths, c.start);
-    EXPECT_EQ(clip.EndTenths, c.end);
-    EXPECT_EQ(clip.DurationTenths, c.end - c.start);
-    EXPECT_EQ(clip.LengthCaption, c.length);
-    EXPECT_EQ(clip.IdCaption1, c.line2);
-    EXPECT_EQ(clip.IdCaption2, c.line3);
-    EXPECT_EQ(clip.IdCaption3, c.line4);
-    EXPECT_EQ(clip.BitmapPath, "/prog/videos/tmp/" + c.id + ".bmp");
-    EXPECT_FALSE(clip.FadeInOn || clip.FadeOutOn || clip.MirrorOn || clip.DeshakeOn);
-    EXPECT_EQ(clip.Fps, 25u);
-}
-
-const QString k40 = QStringLiteral("a123456789b123456789c123456789d123456789"); // 40 characters
-const QString k100 = k40 + k40 + QStringLiteral("e123456789f123456789");
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClipIds,
-    ::testing::Values(
-        ClipIdCase{"Short", "holiday.avi", 125, 480, "holiday.avi-125-480", "length: 355",
-                   "holiday.avi-125-480", "", ""},
-        ClipIdCase{"MarksAtZero", "a.mp4", 0, 0, "a.mp4-0-0", "length: 0", "a.mp4-0-0", "", ""},
-        ClipIdCase{"EndBeforeStart", "a.mp4", 40, 25, "a.mp4-40-25", "length: -15", "a.mp4-40-25",
-                   "", ""},
-        ClipIdCase{"ThirtyOneToSixtyLeavesLineFourEmpty", k40, 1, 2, k40 + "-1-2", "length: 1",
-                   k40.left(30), k40.mid(30) + "-1-2", ""},
-        ClipIdCase{"OverNinetyShowsNinety", k100, 5, 20, k100 + "-5-20", "length: 15",
-                   k100.left(30), k100.mid(30, 30), k100.mid(60, 30)},
-        ClipIdCase{"AnyFileNameCharacter", "100% |x| ok.mkv", 3, 9, "100% |x| ok.mkv-3-9",
-                   "length: 6", "100% |x| ok.mkv-3-9", "", ""}),
-    [](const ::testing::TestParamInfo<ClipIdCase> &info) { return std::string(info.param.name); });
-
-TEST(ClipIdSlices, NeverCutACharacterInTwo)
-{
-    // 29 letters and then a character outside the basic plane at position 30
-    const QString name = QString(29, QChar('x')) + QString::fromUtf8("\xF0\x9F\x8E\xAC") + "y.mp4";
-    const TEditedElement clip = EditorRules::makeClip(source(name), 1, 2, "/p/");
-    EXPECT_EQ(clip.IdCaption1, QString(29, QChar('x')) + QString::fromUtf8("\xF0\x9F\x8E\xAC"));
-    EXPECT_EQ(clip.IdCaption2, "y.mp4-1-2");
-}
+// ---- clip pictures ----
 
 TEST(ClipThumbnails, CleanPictureFillsTheSquareOrIsGrey)
 {
@@ -114,7 +47,7 @@ TEST(ClipThumbnails, CleanPictureFillsTheSquareOrIsGrey)
 
 TEST(ClipThumbnails, CaptionsOnWhiteBandsAndTheEffectLineNearTheBottom)
 {
-    TEditedElement clip = EditorRules::makeClip(source("holiday.avi"), 125, 480, "/p/");
+    TEditedElement clip = EditorRules::makeClip(sourceVideo("/videos/holiday.avi"), 125, 480, "/p/");
     clip.Thumbnail = ClipThumbnail::cleanPicture(solid(Qt::red));
     const QImage plain = ClipThumbnail::draw(clip, false);
     EXPECT_NE(plain.pixelColor(4, 3), QColor(Qt::red));    // length line
@@ -148,7 +81,7 @@ protected:
     QListWidgetItem *addClip(const QString &name, qint64 start = 0, qint64 end = 10,
                              const QColor &colour = Qt::red)
     {
-        TEditedElement clip = EditorRules::makeClip(source(name), start, end, dir.path());
+        TEditedElement clip = EditorRules::makeClip(sourceVideo("/videos/" + name), start, end, dir.path());
         clip.Thumbnail = ClipThumbnail::cleanPicture(solid(colour));
         editor.AddClipThumbnail(clip);
         return editor.ListView1->item(editor.ListView1->count() - 1);

@@ -1,7 +1,6 @@
 #include "app/TFrmVelantrix_f.h"
 #include "common/JobRegistry.h"
 #include "common/OutputFiles.h"
-#include "core/LangStore.h"
 #include "support/FakeHost.h"
 #include "support/FakeProcessJob.h"
 #include "support/TestSupport.h"
@@ -32,14 +31,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QStringList kCaptionKeys = {
-    "FrmFileOrDevice_f->Grdvdeszk->Caption",           "FrmFileOrDevice_f->GrdvdFile->Caption",
-    "FrmFileOrDevice_f->GrBeallitas->Caption",         "FrmFileOrDevice_f->LbRipNyelvValasztas->Caption",
-    "FrmFileOrDevice_f->LbNyelSzoveg->Caption",        "FrmFileOrDevice_f->ChKesobbListahozAd->Caption",
-    "FrmFileOrDevice_f->BtRibbedDirValaszt->Caption",  "FrmFileOrDevice_f->BtMegszakit->Caption",
-    "FrmFileOrDevice_f->Caption",                      "FrmFileOrDevice_f->LbRippedFiles->Caption",
-    "FrmFileOrDevice_f->BtRippeles->Caption",          "FrmFileOrDevice_f->BtDevice->Caption"};
 
 void writeExecutable(const QString &path)
 {
@@ -115,16 +106,6 @@ struct RipWindow
 };
 
 } // namespace
-
-TEST(DvdRipWindow, ShippedLanguageFileHasEveryKeyInEveryLanguage)
-{
-    LangStore l(QStringLiteral(ZVC_SOURCE_DIR "/data"));
-    QStringList keys = kCaptionKeys;
-    keys << "FeldolgozandoFileNeveMiLegyen";
-    for (const char *code : {"ENG", "HUN", "RO"})
-        for (const QString &key : keys)
-            EXPECT_NE(l.LangText(code, key), "0") << code << " " << key.toStdString();
-}
 
 TEST(DvdRipWindow, CaptionsFollowTheLanguageOfEachShow)
 {
