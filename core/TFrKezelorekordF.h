@@ -75,6 +75,7 @@ public:
     bool isDiscarded() const { return m_discarded; }
 
     bool previewOpen() const { return m_player != nullptr; }
+    bool previewPlaying() const; // the step buttons act only then
 
     // Play: the preview starts, then half a second for it to come up (the
     // play button is off meanwhile; the frame is held).
@@ -110,7 +111,6 @@ public slots:
 private:
     void buildFrame();
     void releasePreview();
-    bool previewPlaying() const;
 
     ConversionItem m_item; // as last shown
     std::unique_ptr<MediaPlayer> m_player; // only while a preview is open

@@ -36,14 +36,6 @@ void writeBytes(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-// Pumps the events until `done` holds (10 s at most).
-bool waitUntil(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 1000 && !done(); ++i)
-        pumpEvents(10);
-    return done();
-}
-
 // A window over an existing output folder lists an address with the
 // stand-in yt-dlp given by `ids` and `metadata`; how long it took and how
 // much the peak memory of the test grew.
@@ -273,7 +265,7 @@ TEST(TMain_fHostile, ClosingOrDeletingAWindowEndsItsChildren)
             f.prog.writeFile("hold-ids", "");
             job = w->ButtonExecClick();
         }
-        ASSERT_TRUE(waitUntil([&] { return pidWrittenTo(f.prog.file("pid")) > 0; }));
+        ASSERT_TRUE(waitFor([&] { return pidWrittenTo(f.prog.file("pid")) > 0; }, 10000));
         const qint64 pid = pidWrittenTo(f.prog.file("pid"));
         ASSERT_TRUE(processRuns(pid));
         QElapsedTimer clock;
@@ -284,7 +276,7 @@ TEST(TMain_fHostile, ClosingOrDeletingAWindowEndsItsChildren)
             w->close();
         QCoro::waitFor(std::move(job));
         EXPECT_LT(clock.elapsed(), 10000);
-        EXPECT_TRUE(waitUntil([&] { return !processRuns(pid); })) << "no child left";
+        EXPECT_TRUE(waitFor([&] { return !processRuns(pid); }, 10000)) << "no child left";
         if (w) {
             EXPECT_EQ(w->busy(), 0);
             EXPECT_EQ(w->ListProcessor(), nullptr); // released once its jobs returned

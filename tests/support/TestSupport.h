@@ -4,10 +4,12 @@
 #include "support/LogicSupport.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <functional>
 
 // Dialog answers scripted by the test; everything shown is recorded.
 class ScriptedDialogs : public DialogService
@@ -64,4 +66,13 @@ inline void click(QWidget *widget)
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
+}
+
+// Pumps events until `done` holds or `ms` pass; returns `done()`.
+inline bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        pumpEvents(20);
+    return done();
 }

@@ -9,15 +9,6 @@
 #include <QWidget>
 #include <functional>
 
-// Pumps events until `done` holds or `ms` pass; returns `done()`.
-inline bool waitFor(const std::function<bool()> &done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        pumpEvents(20);
-    return done();
-}
-
 // Plays `clip` (2 s long) in a real player bound to `panel`: reads length and
 // time, seeks, pauses and stops.
 inline void playClipThroughLibvlc(const QString &clip, QWidget *panel)

@@ -4,6 +4,7 @@
 
 #include "common/RadioGroup.h"
 #include "support/TestSupport.h"
+#include "support/VlcPlayerChecks.h"
 
 #include <QDeadlineTimer>
 #include <QImage>
@@ -16,17 +17,6 @@
 #include <functional>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        pumpEvents(50);
-    }
-    return true;
-}
 
 // True when the panel shows more than a black (or empty) picture.
 bool showsVideo(QWidget *panel)
