@@ -210,7 +210,6 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
             return;
         const MemoChunk memo = memoChunk(text);
         self->m_list.showChunk(itemName, memo.text, memo.hint);
-        emit self->chunk(itemName, text);
     };
 
     m_interruptedByRequest = false;
@@ -263,12 +262,9 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     encoder->deleteLater();
 
     // An item removed during its run stays removed.
-    Outcome outcome = Outcome::Converted;
     if (ConversionAborted || interrupted) {
-        outcome = Outcome::Stopped;
         m_list.setState(itemName, ConversionItem::State::ToDo);
     } else if (!converted) {
-        outcome = Outcome::Failed;
         m_list.setState(itemName, ConversionItem::State::ToDo);
         if (m_list.item(itemName))
             failedThisPass->insert(itemName);
@@ -278,7 +274,7 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     } else {
         m_list.setState(itemName, ConversionItem::State::Done);
     }
-    emit finished(itemName, outcome);
+    emit finished(itemName);
     ConversionAborted = false;
 
     enableItemButtons();
