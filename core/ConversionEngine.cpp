@@ -144,13 +144,12 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         co_return PassStep::Refused;
     }
 
-    // Pick the item: the newest unfinished visible one, or the requested one.
+    // Pick the item: the newest unfinished one, or the requested one.
     QList<QueueEntry> entries;
     for (const ConversionItem &item : m_list.items()) {
         m_list.setButtonsLocked(item.name, true);
         emit convertEnabled(false);
-        entries << QueueEntry{item.name, true,
-                              item.ItemFinished() || failedThisPass->contains(item.name)};
+        entries << QueueEntry{item.name, item.ItemFinished() || failedThisPass->contains(item.name)};
     }
     const QueueChoice choice = chooseQueueItem(entries, RequestedItemName);
     if (choice.waiting >= 0)
