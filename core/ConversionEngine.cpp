@@ -146,9 +146,9 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
 
     // Pick the item: the newest unfinished one, or the requested one.
     QList<QueueEntry> entries;
+    emit convertEnabled(false);
     for (const ConversionItem &item : m_list.items()) {
         m_list.setButtonsLocked(item.name, true);
-        emit convertEnabled(false);
         entries << QueueEntry{item.name, item.ItemFinished() || failedThisPass->contains(item.name)};
     }
     const QueueChoice choice = chooseQueueItem(entries, RequestedItemName);
