@@ -152,9 +152,9 @@ QCoro::Task<> TFrmVelantrix_f::KonvertalClick()
     co_await Engine->convert();
 }
 
-void TFrmVelantrix_f::startConvert()
+void TFrmVelantrix_f::startPass(QCoro::Task<> task)
 {
-    startHandler(this, KonvertalClick(), [this] { Engine->releaseButtons(); });
+    startHandler(this, std::move(task), [this] { Engine->releaseButtons(); });
 }
 
 ConversionSettings TFrmVelantrix_f::conversionSettings() const
