@@ -28,8 +28,6 @@ public:
     void chooseLanguage(const QString &code);
 
     SettingsStore &settings() { return m_settings; }
-    const LangStore &lang() const { return m_lang; }
-    QString LangText(const QString &langCode, const QString &key) const { return m_lang.LangText(langCode, key); }
 
     void AddFileToList(const QString &path) override;
     void appendUsage(const TUsageStat &record) override { UsageList.append(record); }

@@ -64,9 +64,9 @@ void TFrmVelantrix_f::connectHandlers()
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton1Click);
     // The handlers that start a job return it; it runs on to its end, and a
     // throw in it still reaches the exception hook and gives the buttons back.
-    connect(Konvertal, &QToolButton::clicked, this, [this] { startConvert(); });
+    connect(Konvertal, &QToolButton::clicked, this, [this] { startPass(KonvertalClick()); });
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton2Click);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton6Click(), [this] { Engine->releaseButtons(); }); });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { startPass(ToolButton6Click()); });
     connect(ToolButton7, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton7Click);
     connect(BtDvdRip, &QToolButton::clicked, this, &TFrmVelantrix_f::BtDvdRipClick);
     connect(ToolButton9, &QToolButton::clicked, this, &TFrmVelantrix_f::ToolButton9Click);

@@ -90,7 +90,6 @@ public:
     // Converts the list; ends when the pass has ended (at once for a request
     // handed to a running pass). The button drops the task; it runs on.
     QCoro::Task<> KonvertalClick();
-    void startConvert(); // KonvertalClick, started as a button starts it
     QCoro::Task<> ToolButton6Click(); // convert all again
     bool encoderRunning() const;
     QSize logoPictureSize() const; // the logo preview's picture; 0 x 0 when none
@@ -231,6 +230,9 @@ public:
     QLineEdit *TeExpertcmd = nullptr, *EdExpertExtens = nullptr;
 
 private:
+    // Starts a conversion pass task as a button starts it: a throw in it
+    // still gives the convert buttons back.
+    void startPass(QCoro::Task<> task);
     void buildFrame();        // layout of every control
     void fitStatusAndToolBar(); // room for the current language's texts
     // The window's width for its texts, within the screen (see the layout).

@@ -72,6 +72,13 @@ protected:
     }
 };
 
+bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
 // Byte copy of `source` to `target`; a picture that is already that file is
 // left alone. Returns "" when the copy is in place, else the reason; then a
 // copy of another picture by that name is removed, so that the encoder takes
@@ -80,22 +87,12 @@ QString copyLogo(const QFileInfo &source, const QFileInfo &target)
 {
     if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
         return QString();
-    QFile in(source.absoluteFilePath());
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    const QByteArray picture = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return in.errorString();
     if (!QDir().mkpath(target.absolutePath()))
         return QStringLiteral("the folder %1 cannot be made").arg(target.absolutePath());
-    const QString reason = writeFileSafely(target.absoluteFilePath(), picture);
-    if (!reason.isEmpty() && target.isFile()) {
-        QFile earlier(target.absoluteFilePath());
-        if (!earlier.open(QIODevice::ReadOnly) || earlier.readAll() != picture) {
-            earlier.close();
-            earlier.remove();
-        }
-    }
+    const QString reason = copyFileSafely(source.absoluteFilePath(), target.absoluteFilePath());
+    if (!reason.isEmpty() && target.isFile()
+        && !sameBytes(source.absoluteFilePath(), target.absoluteFilePath()))
+        QFile::remove(target.absoluteFilePath());
     return reason;
 }
 
@@ -155,9 +152,9 @@ QCoro::Task<> TFrmVelantrix_f::KonvertalClick()
     co_await Engine->convert();
 }
 
-void TFrmVelantrix_f::startConvert()
+void TFrmVelantrix_f::startPass(QCoro::Task<> task)
 {
-    startHandler(this, KonvertalClick(), [this] { Engine->releaseButtons(); });
+    startHandler(this, std::move(task), [this] { Engine->releaseButtons(); });
 }
 
 ConversionSettings TFrmVelantrix_f::conversionSettings() const

@@ -3,7 +3,6 @@
 #include "app/TFrmVelantrix_f.h"
 
 #include "common/DialogService.h"
-#include "common/HandlerTask.h"
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
@@ -222,5 +221,5 @@ void TFrmVelantrix_f::requestItem(TFrKezelorekordF *frame)
     // is still on the stack: a clear meanwhile must not free the frame.
     // The pass itself holds the frame it converts.
     const TFrKezelorekordF::BusyHold hold(frame);
-    startHandler(this, Engine->convertItem(frame->objectName()), [this] { Engine->releaseButtons(); });
+    startPass(Engine->convertItem(frame->objectName()));
 }

@@ -128,9 +128,8 @@ QCoro::Task<> TFrmVelantrix_f::logogetTimer()
         co_return; // fetched at a later tick
     logoget->stop();
     QPointer<TFrmVelantrix_f> self(this);
-    const QString langCode = Host.LangCode; // the language may change during the fetch
     const WebServices::BannerFetch fetch =
-        co_await m_web->fetchBanner(langCode, Host.StartCounter, Host.ProgramDir);
+        co_await m_web->fetchBanner(Host.LangCode, Host.StartCounter, Host.ProgramDir);
     if (!self)
         co_return;
     if (fetch.switchedOn) {
@@ -138,7 +137,7 @@ QCoro::Task<> TFrmVelantrix_f::logogetTimer()
         Image1->setCursor(Qt::PointingHandCursor);
     }
     if (!fetch.writeFailure.isEmpty())
-        showWriteFailure(WebServices::bannerCacheFile(Host.ProgramDir, langCode), fetch.writeFailure);
+        showWriteFailure(fetch.cacheFile, fetch.writeFailure);
     if (!fetch.pictureFile.isEmpty()) {
         const QPixmap picture(fetch.pictureFile);
         if (!picture.isNull())

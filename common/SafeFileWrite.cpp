@@ -72,3 +72,14 @@ QString writeFileSafely(const QString &path, const QByteArray &data)
         ::unlink(temporary.constData());
     return failure;
 }
+
+QString copyFileSafely(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return in.errorString();
+    return writeFileSafely(target, bytes);
+}

@@ -10,3 +10,8 @@
 // means the file is in place). QSaveFile alone is not enough: with Qt 6.4 its
 // commit() reports success after a write that hit a full disk.
 QString writeFileSafely(const QString &path, const QByteArray &data);
+
+// Copies `source` over `target` the same way: the whole source is read
+// first, then written with writeFileSafely. Returns "" when the copy is in
+// place, else the reason (an unreadable source leaves the target as it was).
+QString copyFileSafely(const QString &source, const QString &target);

@@ -144,13 +144,12 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         co_return PassStep::Refused;
     }
 
-    // Pick the item: the newest unfinished visible one, or the requested one.
+    // Pick the item: the newest unfinished one, or the requested one.
     QList<QueueEntry> entries;
+    emit convertEnabled(false);
     for (const ConversionItem &item : m_list.items()) {
         m_list.setButtonsLocked(item.name, true);
-        emit convertEnabled(false);
-        entries << QueueEntry{item.name, true,
-                              item.ItemFinished() || failedThisPass->contains(item.name)};
+        entries << QueueEntry{item.name, item.ItemFinished() || failedThisPass->contains(item.name)};
     }
     const QueueChoice choice = chooseQueueItem(entries, RequestedItemName);
     if (choice.waiting >= 0)
@@ -210,7 +209,6 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
             return;
         const MemoChunk memo = memoChunk(text);
         self->m_list.showChunk(itemName, memo.text, memo.hint);
-        emit self->chunk(itemName, text);
     };
 
     m_interruptedByRequest = false;
@@ -263,12 +261,9 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     encoder->deleteLater();
 
     // An item removed during its run stays removed.
-    Outcome outcome = Outcome::Converted;
     if (ConversionAborted || interrupted) {
-        outcome = Outcome::Stopped;
         m_list.setState(itemName, ConversionItem::State::ToDo);
     } else if (!converted) {
-        outcome = Outcome::Failed;
         m_list.setState(itemName, ConversionItem::State::ToDo);
         if (m_list.item(itemName))
             failedThisPass->insert(itemName);
@@ -278,7 +273,7 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     } else {
         m_list.setState(itemName, ConversionItem::State::Done);
     }
-    emit finished(itemName, outcome);
+    emit finished(itemName);
     ConversionAborted = false;
 
     enableItemButtons();

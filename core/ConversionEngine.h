@@ -61,9 +61,6 @@ public:
     ConversionEngine(MainHost &host, ConversionList &list, const ConversionSettingsSource &settings,
                      QObject *parent = nullptr);
 
-    // How a run of an item ended.
-    enum class Outcome { Converted, Failed, Stopped };
-
     // The item asked for by its own convert button ("stop" after an abort,
     // empty: the newest unfinished item first).
     QString RequestedItemName;
@@ -93,8 +90,7 @@ public:
 
 signals:
     void started(const QString &item);
-    void chunk(const QString &item, const QString &text);
-    void finished(const QString &item, ConversionEngine::Outcome outcome);
+    void finished(const QString &item);
     // A setting keeps the pass from starting: the text of `key` is the reason.
     void refused(const QString &key);
     void statusText(int panel, const QString &text); // status panels 1 and 2

@@ -1,5 +1,7 @@
 #include "core/ConversionList.h"
 
+#include <utility>
+
 void ConversionList::add(const QString &name, const QString &source, const QString &commandTemplate)
 {
     ConversionItem item;
@@ -46,34 +48,30 @@ QStringList ConversionList::names() const
 
 ConversionItem *ConversionList::find(const QString &name)
 {
-    for (ConversionItem &i : m_items)
-        if (i.name == name)
-            return &i;
-    return nullptr;
+    return const_cast<ConversionItem *>(std::as_const(*this).item(name));
+}
+
+void ConversionList::change(const QString &name, const std::function<void(ConversionItem &)> &apply)
+{
+    if (ConversionItem *i = find(name)) {
+        apply(*i);
+        emit itemChanged(name);
+    }
 }
 
 void ConversionList::setState(const QString &name, ConversionItem::State state)
 {
-    if (ConversionItem *i = find(name)) {
-        i->state = state;
-        emit itemChanged(name);
-    }
+    change(name, [&](ConversionItem &i) { i.state = state; });
 }
 
 void ConversionList::setConvertedPath(const QString &name, const QString &path)
 {
-    if (ConversionItem *i = find(name)) {
-        i->ConvertedPath = path;
-        emit itemChanged(name);
-    }
+    change(name, [&](ConversionItem &i) { i.ConvertedPath = path; });
 }
 
 void ConversionList::setCommandTemplate(const QString &name, const QString &commandTemplate)
 {
-    if (ConversionItem *i = find(name)) {
-        i->CommandTemplate = commandTemplate;
-        emit itemChanged(name);
-    }
+    change(name, [&](ConversionItem &i) { i.CommandTemplate = commandTemplate; });
 }
 
 void ConversionList::setCommandTemplateOfAll(const QString &commandTemplate)
@@ -86,23 +84,21 @@ void ConversionList::setCommandTemplateOfAll(const QString &commandTemplate)
 
 void ConversionList::showChunk(const QString &name, const QString &text, const QString &hint)
 {
-    if (ConversionItem *i = find(name)) {
-        i->logText = text;
-        i->logHint = hint;
-        i->failureLine.clear();
-        ++i->logRevision;
-        emit itemChanged(name);
-    }
+    change(name, [&](ConversionItem &i) {
+        i.logText = text;
+        i.logHint = hint;
+        i.failureLine.clear();
+        ++i.logRevision;
+    });
 }
 
 void ConversionList::showFailure(const QString &name, const QString &tail, const QString &line)
 {
-    if (ConversionItem *i = find(name)) {
-        i->logText = tail;
-        i->failureLine = line;
-        ++i->logRevision;
-        emit itemChanged(name);
-    }
+    change(name, [&](ConversionItem &i) {
+        i.logText = tail;
+        i.failureLine = line;
+        ++i.logRevision;
+    });
 }
 
 void ConversionList::setButtonsLocked(const QString &name, bool locked)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One file of the conversion list.
 struct ConversionItem
@@ -61,6 +62,8 @@ signals:
 
 private:
     ConversionItem *find(const QString &name);
+    // Applies `apply` to the item by that name, if listed, and announces it.
+    void change(const QString &name, const std::function<void(ConversionItem &)> &apply);
 
     QList<ConversionItem> m_items;
 };

@@ -4,7 +4,7 @@ QueueChoice chooseQueueItem(const QList<QueueEntry> &entries, const QString &req
 {
     QueueChoice choice;
     for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].visible && !entries[i].finished) {
+        if (!entries[i].finished) {
             ++choice.waiting;
             choice.candidate = i;
         }

@@ -124,10 +124,10 @@ QCoro::Task<WebServices::BannerFetch> WebServices::fetchBanner(QString langCode,
     if (!picture.ok || picture.body.isEmpty() || (isPicture && !isPicture(picture.body)))
         co_return out; // the cached file of an earlier fetch stays as it was
 
-    const QString path = bannerCacheFile(programDir, langCode);
-    out.writeFailure = writeFileSafely(path, picture.body);
+    out.cacheFile = bannerCacheFile(programDir, langCode);
+    out.writeFailure = writeFileSafely(out.cacheFile, picture.body);
     if (out.writeFailure.isEmpty())
-        out.pictureFile = path;
+        out.pictureFile = out.cacheFile;
     co_return out;
 }
 

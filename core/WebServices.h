@@ -54,12 +54,14 @@ public:
     // program has started often enough. `pictureFile`: the cached picture,
     // empty when the picture could not be fetched, decoded or written.
     // `writeFailure`: why the fetched picture could not be cached (the
-    // earlier cached file then stays as it was).
+    // earlier cached file then stays as it was). `cacheFile`: where a
+    // fetched picture is cached (set once a picture was fetched).
     struct BannerFetch
     {
         bool switchedOn = false;
         QString pictureFile;
         QString writeFailure;
+        QString cacheFile;
     };
     // Whether fetched bytes decode as a picture (set by the window, which has
     // the image decoders); a banner that does not is not cached.

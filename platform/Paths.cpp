@@ -23,13 +23,7 @@ bool isWritableDir(const QString &dir)
 // stays as it was).
 QString copyWithTime(const QFileInfo &source, const QString &target)
 {
-    QFile in(source.absoluteFilePath());
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return in.errorString();
-    const QString reason = writeFileSafely(target, bytes);
+    const QString reason = copyFileSafely(source.absoluteFilePath(), target);
     if (!reason.isEmpty())
         return reason;
     QFile done(target);

@@ -126,9 +126,9 @@ TEST(LogoSizeCheck, SizeTextMustReadAsTwoNumbersAtLeastTheLogo)
         EXPECT_EQ(logoFitsOutputSize(c.size, c.logo), c.fits) << c.size.toStdString();
 }
 
-TEST(ConversionQueue, NewestUnfinishedVisibleFirstAndTheWaitingCount)
+TEST(ConversionQueue, NewestUnfinishedFirstAndTheWaitingCount)
 {
-    QList<QueueEntry> list{{"A", true, false}, {"B", true, false}, {"C", true, false}};
+    QList<QueueEntry> list{{"A", false}, {"B", false}, {"C", false}};
     QueueChoice c = chooseQueueItem(list, {});
     EXPECT_EQ(c.candidate, 2);
     EXPECT_EQ(c.waiting, 2);
@@ -136,7 +136,7 @@ TEST(ConversionQueue, NewestUnfinishedVisibleFirstAndTheWaitingCount)
     c = chooseQueueItem(list, {});
     EXPECT_EQ(c.candidate, 1);
     EXPECT_EQ(c.waiting, 1);
-    list[1].visible = false; // removed
+    list[1].finished = true; // removed
     c = chooseQueueItem(list, {});
     EXPECT_EQ(c.candidate, 0);
     EXPECT_EQ(c.waiting, 0);

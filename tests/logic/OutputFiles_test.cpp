@@ -63,6 +63,27 @@ TEST(SafeFileWrite, WritesAndReplacesKeepingTheMode)
     EXPECT_FALSE(writeFileSafely(dir.filePath("missing/a.ini"), "x").isEmpty());
 }
 
+// A copy gives the same bytes; a source that cannot be read gives the reason
+// and leaves the target as it was.
+TEST(SafeFileWrite, CopiesOrKeepsTheTarget)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("logo.png");
+    const QString target = dir.filePath("copy.png");
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0picture", 16);
+    writeBytes(source, picture);
+    EXPECT_EQ(copyFileSafely(source, target), QString());
+    EXPECT_EQ(bytes(target), picture);
+
+    writeBytes(target, "earlier");
+    QDir(dir.path()).mkdir("folder");
+    for (const QString &unreadable : {dir.filePath("missing.png"), dir.filePath("folder")}) {
+        EXPECT_FALSE(copyFileSafely(unreadable, target).isEmpty()) << unreadable.toStdString();
+        EXPECT_EQ(bytes(target), QByteArray("earlier"));
+    }
+    EXPECT_EQ(entries(dir.path()), (QStringList{"copy.png", "logo.png"})); // no temporary left
+}
+
 // A disk that fills during the write: the earlier file stays byte for byte,
 // the reason comes back and no temporary file is left.
 TEST(SafeFileWrite, AFullDiskKeepsTheEarlierFile)

@@ -193,6 +193,7 @@ TEST(WebServicesNet, BannerFetch)
     server.set("/media/HUN_AdsAlapkepPng.png", png);
     f = QCoro::waitFor(web.fetchBanner("HUN", 3, dir.path()));
     EXPECT_EQ(f.pictureFile, cached);
+    EXPECT_EQ(f.cacheFile, cached);
     QFile file(cached);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), png);
