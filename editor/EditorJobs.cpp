@@ -178,7 +178,7 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
             prefix = EditorRender::kDefaultPrefix;
         if (!self)
             co_return false;
-        if (!EditorRender::prefixAllowed(prefix)) {
+        if (!outputPrefixAllowed(prefix)) {
             // Asked again at the next render; nothing is counted. The text is
             // the DVD rip window's refusal of the same prefix.
             dialogs().message(dialogParent, m_host.LangText(QStringLiteral("RipPrefixSlash")));

@@ -64,8 +64,6 @@ QString ripOutputPath(const QString &folder, const QString &prefix, int title)
     return Paths::withSlash(folder) + prefix + QString::number(title) + QStringLiteral(".avi");
 }
 
-bool ripPrefixAllowed(const QString &prefix) { return !prefix.contains(u'/'); }
-
 QString ripFolderProblem(const QString &folder, const RipText &text)
 {
     if (folder.trimmed().isEmpty())

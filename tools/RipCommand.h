@@ -24,9 +24,6 @@ QStringList ripArguments(int title, const QString &source, const QString &audioC
 // folder + "/" + prefix + title + ".avi"
 QString ripOutputPath(const QString &folder, const QString &prefix, int title);
 
-// A prefix that holds "/" would write outside the output folder.
-bool ripPrefixAllowed(const QString &prefix);
-
 // The text of a language key in the chosen language (the host's LangText).
 using RipText = std::function<QString(const QString &key)>;
 

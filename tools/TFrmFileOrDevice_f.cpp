@@ -348,7 +348,7 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
             prefix = QStringLiteral("tmp");
         if (!self)
             co_return;
-        if (!ripPrefixAllowed(prefix)) {
+        if (!outputPrefixAllowed(prefix)) {
             dialogs().message(this, text(QStringLiteral("RipPrefixSlash")));
             co_return;
         }

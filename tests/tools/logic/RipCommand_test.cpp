@@ -60,10 +60,6 @@ TEST(RipCommand, OutputNamesAndPrefixes)
 {
     EXPECT_EQ(ripOutputPath("/rips", "tmp", 7), "/rips/tmp7.avi");
     EXPECT_EQ(ripOutputPath("/rips/", "", 100), "/rips/100.avi");
-    EXPECT_TRUE(ripPrefixAllowed(""));
-    EXPECT_TRUE(ripPrefixAllowed("my film "));
-    EXPECT_FALSE(ripPrefixAllowed("../x"));
-    EXPECT_FALSE(ripPrefixAllowed("/etc/x"));
 }
 
 TEST(RipCommand, OutputFolderMustExistAndBeWritable)
