@@ -25,7 +25,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -191,7 +190,7 @@ void TFormCamF::buildWindow()
     Timer1->setInterval(10000);
     m_failWatch = new QTimer(this);
     m_failWatch->setInterval(200);
-    console = new ErrorConsole(this, [this] { return m_host.LangText(QStringLiteral("ErrorConsoleCaption")); });
+    console = new ErrorConsole(this, m_host, CheckBoxDebug);
 
     new KeyFilter(EditMaxVbr, &CameraCommands::numberKey);      // EditMaxVbrKeyPress
     new KeyFilter(EditRemotePort, &CameraCommands::numberKey);  // EditRemotePortKeyPress
@@ -213,11 +212,6 @@ void TFormCamF::buildWindow()
     connect(ButtonValaszt, &QPushButton::clicked, this, guard("ButtonValasztClick", &TFormCamF::ButtonValasztClick));
     connect(Timer1, &QTimer::timeout, this, &TFormCamF::Timer1Timer);
     connect(m_failWatch, &QTimer::timeout, this, &TFormCamF::watchForFailure);
-    // Unticking the box closes the console it opened.
-    connect(CheckBoxDebug, &QCheckBox::toggled, console, [this](bool on) {
-        if (!on)
-            console->hide();
-    });
 }
 
 QList<SettingBinding> TFormCamF::bindings()
@@ -482,13 +476,7 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         watchForFailure();
         return;
     }
-    if (CheckBoxDebug->isChecked()) {
-        QPointer<ErrorConsole> sink(console);
-        m_player->setErrorLog(this, [sink](const QString &line) {
-            if (sink)
-                sink->appendLine(line);
-        });
-    }
+    console->attach(*m_player);
     Panel2->bind(*m_player);
     if (play) {
         m_player->play();
