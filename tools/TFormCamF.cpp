@@ -408,7 +408,7 @@ void TFormCamF::showFailureNotice(const QString &key)
     Label5->setVisible(true);
 }
 
-CameraCommands::Text TFormCamF::langText() const
+LangLookup TFormCamF::langText() const
 {
     return [this](const QString &key) { return m_host.LangText(key); };
 }

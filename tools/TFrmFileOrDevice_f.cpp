@@ -308,7 +308,7 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
         co_return;
     QPointer<TFrmFileOrDevice_f> self(this);
     try {
-        const RipText text = [this](const QString &key) { return m_host.LangText(key); };
+        const LangLookup text = [this](const QString &key) { return m_host.LangText(key); };
         // The source: an ISO image, or a drive or disc folder, which wins.
         QString source;
         if (!LbIsoPath->text().trimmed().isEmpty())

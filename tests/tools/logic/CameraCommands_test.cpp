@@ -113,7 +113,7 @@ TEST(CameraCommands, RefusedAndAcceptedInputs)
 TEST(CameraCommands, StorageFolderChecks)
 {
     // The key of each message stands for its text here.
-    const Text key = [](const QString &k) { return k + QStringLiteral(" %1"); };
+    const LangLookup key = [](const QString &k) { return k + QStringLiteral(" %1"); };
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QString::fromUtf8("a b:c\xc3\xbc"));
     QFile(dir.path() + QStringLiteral("/a file")).open(QIODevice::WriteOnly);
