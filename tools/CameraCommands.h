@@ -1,12 +1,10 @@
 #pragma once
 #include "common/MediaSource.h"
-#include "common/OutputFiles.h" // freeBaseName: a second start within one second keeps the first file
 #include "tools/LangLookup.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // The rules of the camera recorder and the camera cable that know nothing of
 // windows: capture locations and options, stream-output chains, recording

@@ -3,6 +3,7 @@
 #include "common/Application.h"
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
+#include "common/OutputFiles.h"
 #include "common/PlayerPanel.h"
 #include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
@@ -455,6 +456,7 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         m_host.appendUsage(usage);
 
         const QString extension = CameraCommands::recordingExtension(mode);
+        // A free name: a second start within one second keeps the first file.
         const QString base = freeBaseName(
             CameraCommands::baseName(EditCamDir->text(), clock()), extension);
         const QString network =

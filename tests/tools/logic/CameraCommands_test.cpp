@@ -1,3 +1,4 @@
+#include "common/OutputFiles.h"
 #include "platform/CaptureDevices.h"
 #include "support/LogicSupport.h"
 #include "tools/CameraCommands.h"
