@@ -436,7 +436,7 @@ void TFrmFileOrDevice_f::noteFailedTitle(RipRunReport &report, int title, const 
 {
     using Problem = RipRunReport::Problem;
     if (run.writeFailed)
-        report.problems << Problem{Problem::CutShort, title, output};
+        report.problems << Problem{Problem::CutShort, title}; // its file was removed: no name to show
     else if (m_titleOpenFailures > 0)
         report.missing << title; // the disc has no such title, or it cannot be read
     else if (run.tail.contains(ripOutputFailureText()))
