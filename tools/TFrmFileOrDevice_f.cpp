@@ -436,7 +436,7 @@ void TFrmFileOrDevice_f::noteFailedTitle(RipRunReport &report, int title, const 
 {
     using Problem = RipRunReport::Problem;
     if (run.writeFailed)
-        report.problems << Problem{Problem::CutShort, title}; // its file was removed: no name to show
+        report.problems << Problem{Problem::CutShort, title, QString()}; // its file is gone: no name
     else if (m_titleOpenFailures > 0)
         report.missing << title; // the disc has no such title, or it cannot be read
     else if (run.tail.contains(ripOutputFailureText()))
