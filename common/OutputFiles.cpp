@@ -33,6 +33,8 @@ QString unusedFileName(const QString &path)
     return freeBaseName(path.chopped(extension.size()), extension) + extension;
 }
 
+bool outputPrefixAllowed(const QString &prefix) { return !prefix.contains(QLatin1Char('/')); }
+
 namespace {
 
 const QStringList &writeFailureMarkers()

@@ -18,6 +18,10 @@ QString freeBaseName(const QString &base, const QString &extension);
 // makes up use it, so they never replace an earlier file.
 QString unusedFileName(const QString &path);
 
+// Whether a prefix the user typed may start an output name: it becomes part
+// of a file name in the output folder, so a "/" would write outside it.
+bool outputPrefixAllowed(const QString &prefix);
+
 // Whether a tool's output says that writing its result failed: ffmpeg and
 // mencoder exit 0 when the disk fills while they close the file.
 bool reportsWriteFailure(QStringView output);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -164,18 +165,23 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
     }
     QPointer<EditorJobs> self(this);
     setBusy(true);
+    // However the job ends (a return, a refusal or a throw), the jobs are idle again.
+    const auto idleAgain = qScopeGuard([self] {
+        if (self) {
+            self->m_interrupted = false;
+            self->setBusy(false);
+        }
+    });
     if (OutputPrefix.isEmpty()) {
         QString prefix = EditorRender::kDefaultPrefix;
         if (!dialogs().inputBox(dialogParent, EditorRender::kPrefixCaption, QString(), prefix))
             prefix = EditorRender::kDefaultPrefix;
         if (!self)
             co_return false;
-        if (!EditorRender::prefixAllowed(prefix)) {
+        if (!outputPrefixAllowed(prefix)) {
             // Asked again at the next render; nothing is counted. The text is
             // the DVD rip window's refusal of the same prefix.
             dialogs().message(dialogParent, m_host.LangText(QStringLiteral("RipPrefixSlash")));
-            if (self)
-                setBusy(false);
             co_return false;
         }
         OutputPrefix = prefix;
@@ -217,8 +223,6 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
         allMade = false;
     }
     emit progressChanged(0);
-    m_interrupted = false;
-    setBusy(false);
     co_return allMade;
 }
 
@@ -331,6 +335,12 @@ QCoro::Task<> EditorJobs::addImages(QStringList pictures)
         co_return;
     QPointer<EditorJobs> self(this);
     setBusy(true);
+    const auto idleAgain = qScopeGuard([self] {
+        if (self) {
+            self->m_interrupted = false;
+            self->setBusy(false);
+        }
+    });
     JobRegistration registration(this, [this] { interrupt(); });
     m_interrupted = false;
     const QString work = EditorRules::workFolder(m_host.programDir());
@@ -381,6 +391,4 @@ QCoro::Task<> EditorJobs::addImages(QStringList pictures)
     }
     addMemoLine(kEndImage);
     emit progressChanged(0);
-    m_interrupted = false;
-    setBusy(false);
 }

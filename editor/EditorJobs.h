@@ -49,12 +49,6 @@ public:
     QString ToolStatusLine; // the line shown under each chunk of tool output
 
     bool isBusy() const { return m_busy; }
-    // Ends the busy state as a job's end does; for a job that ended by a throw.
-    void releaseBusy()
-    {
-        m_interrupted = false;
-        setBusy(false);
-    }
 
     // Renders `clips` (a copy taken at the start) in the passes that the
     // setup chooses; `readSetup` gives the setup's current values and is

@@ -217,8 +217,6 @@ QString outputPath(const RenderSetup &setup, const QString &prefix, RenderPass p
     return setup.outputFolder + QLatin1Char('/') + prefix + extension(pass);
 }
 
-bool prefixAllowed(const QString &prefix) { return !prefix.contains(QLatin1Char('/')); }
-
 QString pictureWorkFile(const QString &workFolder)
 {
     return workFolder + QStringLiteral("pictureTo.mpg");

@@ -96,8 +96,6 @@ QString concatInput(const QStringList &workFiles);
 
 // The output file: the output folder, "/", the prefix and the extension.
 QString outputPath(const RenderSetup &setup, const QString &prefix, RenderPass pass);
-// A prefix with "/" would write outside the output folder.
-bool prefixAllowed(const QString &prefix);
 
 // ---- picture videos ----
 // The work file convert writes (a fixed name: convert reads "%d" in

@@ -406,11 +406,12 @@ void TFormVideoEditorF::deleteselecteditem1Click()
 
 void TFormVideoEditorF::OpenPreview(bool play)
 {
+    // A stopped or new preview is no longer one a seek woke: the next play is not paused.
+    m_pauseWhenPlaying->stop();
     if (PreviewPlayer && !play) {
         PreviewPlayer->stop();
         return;
     }
-    m_pauseWhenPlaying->stop();
     m_lengthWhileWaking = 0;
     if (PreviewPlayer) {
         PreviewPlayer->stop();

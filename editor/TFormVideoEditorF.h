@@ -170,8 +170,6 @@ public:
     void ToolButton19Click();          // "Interrupt process "
     void ToolButton23Click();          // "How to use"
     QCoro::Task<> ToolButton25Click(); // "Add image"
-    // Starts a job's handler (render, add image) as its button does.
-    void startRenderJob(QCoro::Task<> (TFormVideoEditorF::*handler)());
     QToolButton *SpeedButton1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QProgressBar *ProgressBar2 = nullptr;

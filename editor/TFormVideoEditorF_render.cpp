@@ -117,9 +117,9 @@ void TFormVideoEditorF::setupRender()
     });
 
     // The jobs' handlers run on to their ends on their own; a job that ends
-    // by a throw still gives the busy flag (and so both buttons) back.
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { startRenderJob(&TFormVideoEditorF::SpeedButton1Click); });
-    connect(ToolButton25, &QToolButton::clicked, this, [this] { startRenderJob(&TFormVideoEditorF::ToolButton25Click); });
+    // by a throw gives the busy flag (and so both buttons) back as it unwinds.
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { startHandler(this, SpeedButton1Click()); });
+    connect(ToolButton25, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton25Click()); });
     connect(Button1, &QPushButton::clicked, this, [this] { guarded("Button1Click", [&] { Button1Click(); }); });
     connect(deletesoundtrack1, &QAction::triggered, this,
             [this] { guarded("deletesoundtrack1Click", [&] { deletesoundtrack1Click(); }); });
@@ -129,18 +129,6 @@ void TFormVideoEditorF::setupRender()
             [this] { guarded("ToolButton19Click", [&] { ToolButton19Click(); }); });
     connect(ToolButton23, &QToolButton::clicked, this,
             [this] { guarded("ToolButton23Click", [&] { ToolButton23Click(); }); });
-}
-
-void TFormVideoEditorF::startRenderJob(QCoro::Task<> (TFormVideoEditorF::*handler)())
-{
-    // Only a job that found the jobs idle took the busy flag (the handler
-    // takes it before its first wait, so look before it starts).
-    const bool wasIdle = !RenderJobs->isBusy();
-    QPointer<EditorJobs> jobs = RenderJobs;
-    startHandler(this, (this->*handler)(), [jobs, wasIdle] {
-        if (jobs && wasIdle)
-            jobs->releaseBusy();
-    });
 }
 
 QCoro::Task<> TFormVideoEditorF::SpeedButton1Click()

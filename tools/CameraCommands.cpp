@@ -122,7 +122,7 @@ bool isPort(const QString &text)
     return port >= 1 && port <= 65535;
 }
 
-QString storageFolderProblem(const QString &folder, const Text &text)
+QString storageFolderProblem(const QString &folder, const LangLookup &text)
 {
     if (folder.isEmpty())
         return text(QStringLiteral("CamNoStorageFolder"));

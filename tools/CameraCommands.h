@@ -1,11 +1,10 @@
 #pragma once
 #include "common/MediaSource.h"
-#include "common/OutputFiles.h" // freeBaseName: a second start within one second keeps the first file
+#include "tools/LangLookup.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // The rules of the camera recorder and the camera cable that know nothing of
 // windows: capture locations and options, stream-output chains, recording
@@ -55,11 +54,9 @@ bool isPort(const QString &text);        // 1..65535
 // whatever the quoting, and the library unescapes a backslash, so the file
 // would land elsewhere.
 inline const QString kFolderRefused = QStringLiteral(",{}'\"\\");
-// The text of a language key in the chosen language (the host's LangText).
-using Text = std::function<QString(const QString &key)>;
 // Empty when the folder may take a recording (chosen, no refused character,
 // there, writable); else the message to show.
-QString storageFolderProblem(const QString &folder, const Text &text);
+QString storageFolderProblem(const QString &folder, const LangLookup &text);
 
 // Key filters: true when a typed character is kept. Control keys
 // (Backspace, Delete, shortcuts such as Ctrl+V) always pass.

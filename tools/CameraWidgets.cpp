@@ -1,10 +1,15 @@
 #include "tools/CameraWidgets.h"
 
+#include "common/MediaPlayer.h"
+#include "core/MainHost.h"
+
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,8 +45,8 @@ void RollOut::setCollapsed(bool collapsed)
     m_header->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
 }
 
-ErrorConsole::ErrorConsole(QWidget *owner, std::function<QString()> caption)
-    : QPlainTextEdit(owner), m_caption(std::move(caption))
+ErrorConsole::ErrorConsole(QWidget *owner, MainHost &host, QCheckBox *debug)
+    : QPlainTextEdit(owner), m_host(host), m_debug(debug)
 {
     setObjectName(QStringLiteral("ErrorConsole"));
     setWindowFlags(Qt::Tool);
@@ -49,15 +54,30 @@ ErrorConsole::ErrorConsole(QWidget *owner, std::function<QString()> caption)
     setReadOnly(true);
     setMaximumBlockCount(2000);
     resize(520, 220);
+    connect(m_debug, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            hide();
+    });
 }
 
 void ErrorConsole::appendLine(const QString &line)
 {
     appendPlainText(line.trimmed());
     if (!isVisible()) {
-        setWindowTitle(m_caption());
+        setWindowTitle(m_host.LangText(QStringLiteral("ErrorConsoleCaption")));
         show();
     }
+}
+
+void ErrorConsole::attach(MediaPlayer &player)
+{
+    if (!m_debug->isChecked())
+        return;
+    QPointer<ErrorConsole> sink(this);
+    player.setErrorLog(this, [sink](const QString &line) {
+        if (sink)
+            sink->appendLine(line);
+    });
 }
 
 KeyFilter::KeyFilter(QWidget *edit, std::function<bool(QChar)> keep)

@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+class MainHost;
+class MediaPlayer;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,17 +31,21 @@ private:
 };
 
 // The "Error consol": a small window that shows the player library's error
-// messages as they come. `caption` gives its title in the chosen language
-// each time it opens.
+// messages as they come, titled in the chosen language each time it opens.
+// `debug` is the window's "Error consol on" box: a player made while it is
+// ticked reports here, and unticking it closes the console.
 class ErrorConsole : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    ErrorConsole(QWidget *owner, std::function<QString()> caption);
+    ErrorConsole(QWidget *owner, MainHost &host, QCheckBox *debug);
     void appendLine(const QString &line); // shows the window
+    // Sends `player`'s error messages here when the box is ticked; call before play().
+    void attach(MediaPlayer &player);
 
 private:
-    std::function<QString()> m_caption;
+    MainHost &m_host;
+    QCheckBox *m_debug;
 };
 
 // Keeps a typed character in an edit only when `keep` says so. Control keys

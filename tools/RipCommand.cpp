@@ -64,9 +64,7 @@ QString ripOutputPath(const QString &folder, const QString &prefix, int title)
     return Paths::withSlash(folder) + prefix + QString::number(title) + QStringLiteral(".avi");
 }
 
-bool ripPrefixAllowed(const QString &prefix) { return !prefix.contains(u'/'); }
-
-QString ripFolderProblem(const QString &folder, const RipText &text)
+QString ripFolderProblem(const QString &folder, const LangLookup &text)
 {
     if (folder.trimmed().isEmpty())
         return text(QStringLiteral("RipNoOutputFolder"));
@@ -108,12 +106,12 @@ bool ripSucceeded(const RipRunReport &report)
     return toTheEnd && !report.ripped.isEmpty() && report.problems.isEmpty();
 }
 
-QString ripRenamedLine(const RipRunReport::Renamed &renamed, const RipText &text)
+QString ripRenamedLine(const RipRunReport::Renamed &renamed, const LangLookup &text)
 {
     return text(QStringLiteral("RipNameTaken")).arg(renamed.taken, QString::number(renamed.title), renamed.used);
 }
 
-QString ripSummary(const RipRunReport &report, const RipText &text)
+QString ripSummary(const RipRunReport &report, const LangLookup &text)
 {
     using End = RipRunReport::End;
     QStringList lines;

@@ -1,7 +1,8 @@
 #pragma once
+#include "tools/LangLookup.h"
+
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // The rules of a DVD rip that know nothing of windows: the language codes,
 // mencoder's argument list for one title, the output names and the checks
@@ -24,15 +25,9 @@ QStringList ripArguments(int title, const QString &source, const QString &audioC
 // folder + "/" + prefix + title + ".avi"
 QString ripOutputPath(const QString &folder, const QString &prefix, int title);
 
-// A prefix that holds "/" would write outside the output folder.
-bool ripPrefixAllowed(const QString &prefix);
-
-// The text of a language key in the chosen language (the host's LangText).
-using RipText = std::function<QString(const QString &key)>;
-
 // Why `folder` cannot take the ripped titles, in the chosen language; empty
 // when it can.
-QString ripFolderProblem(const QString &folder, const RipText &text);
+QString ripFolderProblem(const QString &folder, const LangLookup &text);
 
 // Whether mencoder's output says the file of a finished title is whole:
 // mencoder exits 0 and prints no error when the disk fills, but its closing
@@ -81,6 +76,6 @@ struct RipRunReport
 // SUCCESS picture.
 bool ripSucceeded(const RipRunReport &report);
 // The summary shown when a run has ended, one sentence a line.
-QString ripSummary(const RipRunReport &report, const RipText &text);
+QString ripSummary(const RipRunReport &report, const LangLookup &text);
 // The line that says a taken name was not replaced.
-QString ripRenamedLine(const RipRunReport::Renamed &renamed, const RipText &text);
+QString ripRenamedLine(const RipRunReport::Renamed &renamed, const LangLookup &text);

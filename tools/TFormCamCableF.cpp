@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -88,7 +87,7 @@ void TFormCamCableF::buildWindow()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
-    console = new ErrorConsole(this, [this] { return m_host.LangText(QStringLiteral("ErrorConsoleCaption")); });
+    console = new ErrorConsole(this, m_host, CheckBoxDebug);
 
     new KeyFilter(EditLocalPort, &CameraCommands::numberKey); // EditLocalPortKeyPress
     new KeyFilter(EditLocalIp, &CameraCommands::addressKey);  // EditLocalIpKeyPress
@@ -103,11 +102,6 @@ void TFormCamCableF::buildWindow()
             [this] { guarded("ToolButton2Click", [this] { ToolButton2Click(); }); });
     connect(Timer1, &QTimer::timeout, this, &TFormCamCableF::Timer1Timer);
     connect(this, &QDialog::finished, this, &TFormCamCableF::FormClose);
-    // Unticking the box closes the console it opened.
-    connect(CheckBoxDebug, &QCheckBox::toggled, console, [this](bool on) {
-        if (!on)
-            console->hide();
-    });
 }
 
 void TFormCamCableF::FormCreate()
@@ -140,13 +134,7 @@ void TFormCamCableF::StartCablePlayer(bool play)
         args, MediaSource::location(CameraCommands::cableLocation(EditLocalIp->text(), EditLocalPort->text())));
     if (!m_player)
         return;
-    if (CheckBoxDebug->isChecked()) {
-        QPointer<ErrorConsole> sink(console);
-        m_player->setErrorLog(this, [sink](const QString &line) {
-            if (sink)
-                sink->appendLine(line);
-        });
-    }
+    console->attach(*m_player);
     // Mouse moves over the video reach the panel, which keeps the controls up.
     m_player->setInputToPanel();
     Panel2->bind(*m_player);

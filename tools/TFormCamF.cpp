@@ -3,6 +3,7 @@
 #include "common/Application.h"
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
+#include "common/OutputFiles.h"
 #include "common/PlayerPanel.h"
 #include "common/ProcessJob.h"
 #include "common/RadioGroup.h"
@@ -25,7 +26,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -191,7 +191,7 @@ void TFormCamF::buildWindow()
     Timer1->setInterval(10000);
     m_failWatch = new QTimer(this);
     m_failWatch->setInterval(200);
-    console = new ErrorConsole(this, [this] { return m_host.LangText(QStringLiteral("ErrorConsoleCaption")); });
+    console = new ErrorConsole(this, m_host, CheckBoxDebug);
 
     new KeyFilter(EditMaxVbr, &CameraCommands::numberKey);      // EditMaxVbrKeyPress
     new KeyFilter(EditRemotePort, &CameraCommands::numberKey);  // EditRemotePortKeyPress
@@ -213,11 +213,6 @@ void TFormCamF::buildWindow()
     connect(ButtonValaszt, &QPushButton::clicked, this, guard("ButtonValasztClick", &TFormCamF::ButtonValasztClick));
     connect(Timer1, &QTimer::timeout, this, &TFormCamF::Timer1Timer);
     connect(m_failWatch, &QTimer::timeout, this, &TFormCamF::watchForFailure);
-    // Unticking the box closes the console it opened.
-    connect(CheckBoxDebug, &QCheckBox::toggled, console, [this](bool on) {
-        if (!on)
-            console->hide();
-    });
 }
 
 QList<SettingBinding> TFormCamF::bindings()
@@ -414,7 +409,7 @@ void TFormCamF::showFailureNotice(const QString &key)
     Label5->setVisible(true);
 }
 
-CameraCommands::Text TFormCamF::langText() const
+LangLookup TFormCamF::langText() const
 {
     return [this](const QString &key) { return m_host.LangText(key); };
 }
@@ -461,6 +456,7 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         m_host.appendUsage(usage);
 
         const QString extension = CameraCommands::recordingExtension(mode);
+        // A free name: a second start within one second keeps the first file.
         const QString base = freeBaseName(
             CameraCommands::baseName(EditCamDir->text(), clock()), extension);
         const QString network =
@@ -482,13 +478,7 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         watchForFailure();
         return;
     }
-    if (CheckBoxDebug->isChecked()) {
-        QPointer<ErrorConsole> sink(console);
-        m_player->setErrorLog(this, [sink](const QString &line) {
-            if (sink)
-                sink->appendLine(line);
-        });
-    }
+    console->attach(*m_player);
     Panel2->bind(*m_player);
     if (play) {
         m_player->play();

@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
 #include "common/JobRegistry.h"
+#include "common/Named.h"
 #include "common/OutputFiles.h"
 #include "core/MainHost.h"
 #include "platform/OpticalDrives.h"
@@ -63,7 +64,7 @@ TFrmFileOrDevice_f::TFrmFileOrDevice_f(MainHost &host, QWidget *parent)
     connect(BtIso, &QPushButton::clicked, this, [this] { guarded("BtIsoClick", [this] { BtIsoClick(); }); });
     connect(BtRibbedDirValaszt, &QPushButton::clicked, this,
             [this] { guarded("BtRibbedDirValasztClick", [this] { BtRibbedDirValasztClick(); }); });
-    // The run goes on by itself; the slot drops its task.
+    // The run goes on by itself; startHandler holds its task to the end.
     connect(BtRippeles, &QPushButton::clicked, this, [this] { startHandler(this, BtRippelesClick()); });
     connect(BtMegszakit, &QPushButton::clicked, this,
             [this] { guarded("BtMegszakitClick", [this] { BtMegszakitClick(); }); });
@@ -77,45 +78,38 @@ void TFrmFileOrDevice_f::buildFrame()
     setWindowTitle(QStringLiteral("ZuvoVideoConverter - könnyű rippelés"));
     resize(624, 351);
 
-    auto named = [](auto *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-
-    Grdvdeszk = named(new QGroupBox(QStringLiteral("DVD eszköz"), this), "Grdvdeszk");
-    BtDevice = named(new QPushButton(QStringLiteral("dvd eszköz vagy VIDEO_TS könyvtár"), Grdvdeszk), "BtDevice");
-    lbDvdpath = named(new QLabel(QStringLiteral("lbDvdpath"), Grdvdeszk), "lbDvdpath");
+    Grdvdeszk = named<QGroupBox>("Grdvdeszk", QStringLiteral("DVD eszköz"), this);
+    BtDevice = named<QPushButton>("BtDevice", QStringLiteral("dvd eszköz vagy VIDEO_TS könyvtár"), Grdvdeszk);
+    lbDvdpath = named<QLabel>("lbDvdpath", QStringLiteral("lbDvdpath"), Grdvdeszk);
     auto *deviceRow = new QHBoxLayout(Grdvdeszk);
     deviceRow->addWidget(BtDevice);
     deviceRow->addWidget(lbDvdpath, 1);
-    DeviceMenu = named(new QMenu(this), "DeviceMenu");
+    DeviceMenu = named<QMenu>("DeviceMenu", this);
 
-    GrdvdFile = named(new QGroupBox(QStringLiteral("DVD ISO"), this), "GrdvdFile");
-    BtIso = named(new QPushButton(QStringLiteral("DVD ISO file"), GrdvdFile), "BtIso");
-    LbIsoPath = named(new QLabel(QStringLiteral("LbIsoPath"), GrdvdFile), "LbIsoPath");
+    GrdvdFile = named<QGroupBox>("GrdvdFile", QStringLiteral("DVD ISO"), this);
+    BtIso = named<QPushButton>("BtIso", QStringLiteral("DVD ISO file"), GrdvdFile);
+    LbIsoPath = named<QLabel>("LbIsoPath", QStringLiteral("LbIsoPath"), GrdvdFile);
     auto *isoRow = new QHBoxLayout(GrdvdFile);
     isoRow->addWidget(BtIso);
     isoRow->addWidget(LbIsoPath, 1);
 
-    GrBeallitas = named(new QGroupBox(QStringLiteral("GrBeallitas"), this), "GrBeallitas");
-    LbRipNyelvValasztas = named(
-        new QLabel(QStringLiteral("válaszd ki a nyelvi kódot. Ezzel a hang szinkronnal kerül rippelésre a dvd."),
-                   GrBeallitas),
-        "LbRipNyelvValasztas");
-    CbAlang = named(new QComboBox(GrBeallitas), "CbAlang");
+    GrBeallitas = named<QGroupBox>("GrBeallitas", QStringLiteral("GrBeallitas"), this);
+    LbRipNyelvValasztas = named<QLabel>(
+        "LbRipNyelvValasztas",
+        QStringLiteral("válaszd ki a nyelvi kódot. Ezzel a hang szinkronnal kerül rippelésre a dvd."), GrBeallitas);
+    CbAlang = named<QComboBox>("CbAlang", GrBeallitas);
     CbAlang->addItems(ripLanguageCodes());
-    LbNyelSzoveg = named(
-        new QLabel(QStringLiteral("válaszd ki a nyelvi kódot. Ezzel a felirattal kerül rippelésre a dvd."),
-                   GrBeallitas),
-        "LbNyelSzoveg");
-    CmSlang = named(new QComboBox(GrBeallitas), "CmSlang");
+    LbNyelSzoveg = named<QLabel>(
+        "LbNyelSzoveg",
+        QStringLiteral("válaszd ki a nyelvi kódot. Ezzel a felirattal kerül rippelésre a dvd."), GrBeallitas);
+    CmSlang = named<QComboBox>("CmSlang", GrBeallitas);
     CmSlang->addItem(ripNoSubtitle());
     CmSlang->addItems(ripLanguageCodes());
-    LbRippedFiles = named(new QLabel(QStringLiteral("Rippelt file-ok tároló pammája"), GrBeallitas), "LbRippedFiles");
-    EdRippedRir = named(new QLineEdit(QStringLiteral("EdRippedRir"), GrBeallitas), "EdRippedRir");
-    BtRibbedDirValaszt = named(new QPushButton(QStringLiteral("kiválaszt"), GrBeallitas), "BtRibbedDirValaszt");
+    LbRippedFiles = named<QLabel>("LbRippedFiles", QStringLiteral("Rippelt file-ok tároló pammája"), GrBeallitas);
+    EdRippedRir = named<QLineEdit>("EdRippedRir", QStringLiteral("EdRippedRir"), GrBeallitas);
+    BtRibbedDirValaszt = named<QPushButton>("BtRibbedDirValaszt", QStringLiteral("kiválaszt"), GrBeallitas);
     ChKesobbListahozAd =
-        named(new QCheckBox(QStringLiteral("később velantrix listához adja"), GrBeallitas), "ChKesobbListahozAd");
+        named<QCheckBox>("ChKesobbListahozAd", QStringLiteral("később velantrix listához adja"), GrBeallitas);
     auto *settings = new QGridLayout(GrBeallitas);
     settings->addWidget(LbRipNyelvValasztas, 0, 0);
     settings->addWidget(CbAlang, 0, 1);
@@ -136,9 +130,9 @@ void TFrmFileOrDevice_f::buildFrame()
         heading->setMinimumHeight(2 * heading->fontMetrics().lineSpacing() + 4);
     }
 
-    BtRippeles = named(new QPushButton(QStringLiteral("GO RIP"), this), "BtRippeles");
-    BtMegszakit = named(new QPushButton(QStringLiteral("Megszakít"), this), "BtMegszakit");
-    Image1 = named(new QLabel(this), "Image1");
+    BtRippeles = named<QPushButton>("BtRippeles", QStringLiteral("GO RIP"), this);
+    BtMegszakit = named<QPushButton>("BtMegszakit", QStringLiteral("Megszakít"), this);
+    Image1 = named<QLabel>("Image1", this);
     Image1->setPixmap(successPicture());
     Image1->setFixedSize(105, 105);
     Image1->hide();
@@ -148,9 +142,9 @@ void TFrmFileOrDevice_f::buildFrame()
     buttons->addWidget(Image1, 0, Qt::AlignHCenter);
     buttons->addStretch(1);
 
-    Edit1 = named(new QLineEdit(this), "Edit1");
+    Edit1 = named<QLineEdit>("Edit1", this);
     Edit1->setReadOnly(true);
-    MeRipLog = named(new QPlainTextEdit(this), "MeRipLog");
+    MeRipLog = named<QPlainTextEdit>("MeRipLog", this);
     MeRipLog->setReadOnly(true);
     m_logTimer = new QTimer(this);
     m_logTimer->setSingleShot(true);
@@ -308,7 +302,7 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
         co_return;
     QPointer<TFrmFileOrDevice_f> self(this);
     try {
-        const RipText text = [this](const QString &key) { return m_host.LangText(key); };
+        const LangLookup text = [this](const QString &key) { return m_host.LangText(key); };
         // The source: an ISO image, or a drive or disc folder, which wins.
         QString source;
         if (!LbIsoPath->text().trimmed().isEmpty())
@@ -348,7 +342,7 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
             prefix = QStringLiteral("tmp");
         if (!self)
             co_return;
-        if (!ripPrefixAllowed(prefix)) {
+        if (!outputPrefixAllowed(prefix)) {
             dialogs().message(this, text(QStringLiteral("RipPrefixSlash")));
             co_return;
         }
@@ -442,7 +436,7 @@ void TFrmFileOrDevice_f::noteFailedTitle(RipRunReport &report, int title, const 
 {
     using Problem = RipRunReport::Problem;
     if (run.writeFailed)
-        report.problems << Problem{Problem::CutShort, title, output};
+        report.problems << Problem{Problem::CutShort, title, QString()}; // its file is gone: no name
     else if (m_titleOpenFailures > 0)
         report.missing << title; // the disc has no such title, or it cannot be read
     else if (run.tail.contains(ripOutputFailureText()))

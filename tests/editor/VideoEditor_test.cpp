@@ -293,6 +293,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {"stop", "play", "seek"}, {3000}, false, true}),
     [](const ::testing::TestParamInfo<EndedCase> &info) { return std::string(info.param.name); });
 
+// Stop ends the wait of a preview that a seek woke: the next play is not paused.
+TEST_F(VideoEditor, StopEndsTheWokenPreviewsPause)
+{
+    players.defaults.lengthMs = 11960;
+    openSource(makeFile("a.avi"));
+    editor.Timer1Timer();
+    player().active = false; // played to its end
+    player().playing = 0;
+    player().playOnPlay = false;
+    editor.TrackBar1->setValue(30); // wakes it to show the picture there
+    auto *pauseWhenPlaying = editor.findChild<QTimer *>("PauseWhenPlaying");
+    ASSERT_NE(pauseWhenPlaying, nullptr);
+    ASSERT_TRUE(pauseWhenPlaying->isActive());
+
+    editor.ToolButton8->click();
+    EXPECT_FALSE(pauseWhenPlaying->isActive());
+    player().calls.clear();
+    player().playing = 1; // played again
+    EXPECT_FALSE(waitFor([&] { return !player().calls.isEmpty(); }, 200));
+    EXPECT_EQ(player().calls, QStringList{});
+}
+
 TEST_F(VideoEditor, ASourceThatCannotBePlayedClearsThePanelAndSaysSo)
 {
     QFile::copy(QStringLiteral(ZVC_SOURCE_DIR "/data/lang.ini"), dir.file("lang.ini"));

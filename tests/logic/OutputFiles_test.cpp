@@ -117,6 +117,14 @@ TEST(OutputFiles, NamesOfStagedAndUnusedFiles)
     EXPECT_EQ(unusedFileName(dir.filePath("plain")), dir.filePath("plain-2"));
 }
 
+TEST(OutputFiles, PrefixesThatStayInTheOutputFolder)
+{
+    for (const char *prefix : {"VideoEdition", "", "..", "a b|c", "50%d", "my film "})
+        EXPECT_TRUE(outputPrefixAllowed(prefix)) << prefix;
+    for (const char *prefix : {"../escaped", "/tmp/x", "a/b", "../x", "/etc/x"})
+        EXPECT_FALSE(outputPrefixAllowed(prefix)) << prefix;
+}
+
 TEST(OutputFiles, WriteFailuresInToolOutput)
 {
     struct Case

@@ -212,10 +212,6 @@ TEST(EditorRender, NamesOfWorkClipsOutputsAndPictureVideos)
     EXPECT_EQ(EditorRender::outputPath(setup("/out"), "VideoEdition_1", RenderPass::DivX),
               "/out/VideoEdition_1.avi");
     EXPECT_EQ(EditorRender::outputPath(setup("/out"), "_1", RenderPass::Mpeg), "/out/_1.mpg");
-    for (const char *prefix : {"VideoEdition", "", "..", "a b|c", "50%d"})
-        EXPECT_TRUE(EditorRender::prefixAllowed(prefix)) << prefix;
-    for (const char *prefix : {"../escaped", "/tmp/x", "a/b"})
-        EXPECT_FALSE(EditorRender::prefixAllowed(prefix)) << prefix;
     EXPECT_EQ(EditorRender::pictureVideo("/w/", "/pics/holiday.jpg"), "/w/holiday.jpgTo2.mpg");
     EXPECT_EQ(EditorRender::convertArguments("/pics/a%d.png", "/w/pictureTo.mpg"),
               split("-delay 1000 -quality 95 /pics/a%d.png /w/pictureTo.mpg"));

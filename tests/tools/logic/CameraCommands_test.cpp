@@ -1,3 +1,4 @@
+#include "common/OutputFiles.h"
 #include "platform/CaptureDevices.h"
 #include "support/LogicSupport.h"
 #include "tools/CameraCommands.h"
@@ -113,7 +114,7 @@ TEST(CameraCommands, RefusedAndAcceptedInputs)
 TEST(CameraCommands, StorageFolderChecks)
 {
     // The key of each message stands for its text here.
-    const Text key = [](const QString &k) { return k + QStringLiteral(" %1"); };
+    const LangLookup key = [](const QString &k) { return k + QStringLiteral(" %1"); };
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QString::fromUtf8("a b:c\xc3\xbc"));
     QFile(dir.path() + QStringLiteral("/a file")).open(QIODevice::WriteOnly);

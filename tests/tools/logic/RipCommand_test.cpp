@@ -60,10 +60,6 @@ TEST(RipCommand, OutputNamesAndPrefixes)
 {
     EXPECT_EQ(ripOutputPath("/rips", "tmp", 7), "/rips/tmp7.avi");
     EXPECT_EQ(ripOutputPath("/rips/", "", 100), "/rips/100.avi");
-    EXPECT_TRUE(ripPrefixAllowed(""));
-    EXPECT_TRUE(ripPrefixAllowed("my film "));
-    EXPECT_FALSE(ripPrefixAllowed("../x"));
-    EXPECT_FALSE(ripPrefixAllowed("/etc/x"));
 }
 
 TEST(RipCommand, OutputFolderMustExistAndBeWritable)
@@ -72,7 +68,7 @@ TEST(RipCommand, OutputFolderMustExistAndBeWritable)
     QFile file(dir.path() + "/a file");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const RipText key = [](const QString &k) { return k + " %1"; };
+    const LangLookup key = [](const QString &k) { return k + " %1"; };
     EXPECT_EQ(ripFolderProblem(dir.path(), key), "");
     EXPECT_EQ(ripFolderProblem("", key), "RipNoOutputFolder %1");
     EXPECT_EQ(ripFolderProblem("  ", key), "RipNoOutputFolder %1");
@@ -114,7 +110,7 @@ TEST(RipCommand, AFileIsWholeWhenItHoldsTheStreamsMencoderReports)
 TEST(RipCommand, RunSummaries)
 {
     LangStore lang(QStringLiteral(ZVC_SOURCE_DIR "/data"));
-    const RipText eng = [&lang](const QString &key) { return lang.LangText("ENG", key); };
+    const LangLookup eng = [&lang](const QString &key) { return lang.LangText("ENG", key); };
     using End = RipRunReport::End;
     using Problem = RipRunReport::Problem;
     auto report = [](End end, int last, QList<int> ripped, QList<int> missing, QList<Problem> problems = {},
