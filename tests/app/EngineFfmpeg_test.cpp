@@ -165,16 +165,6 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Awaits `done` while the program's event loop runs (a real child's progress).
-bool awaitCondition(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        pumpEvents(20);
-    return done();
-}
-
 long residentKb()
 {
     QFile status("/proc/self/status");
@@ -242,7 +232,7 @@ TEST_F(EngineFfmpegTest, FailedAndAbortedRunsLeaveTheEarlierOutputAsItWas)
     int quits = 0;
     w->quitHook = [&] { ++quits; };
     auto pass = w->KonvertalClick();
-    ASSERT_TRUE(awaitCondition([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }))
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }, 20000))
         << item->log->toPlainText().toStdString();
     QElapsedTimer clock;
     clock.start();

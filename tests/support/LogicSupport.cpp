@@ -80,6 +80,14 @@ void pumpEvents(int ms)
     }
 }
 
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        pumpEvents(20);
+    return done();
+}
+
 void settleJobs(int ms)
 {
     QElapsedTimer clock;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 // A fresh program folder for one test: made empty, set as the program
@@ -44,6 +45,9 @@ QString runTool(const QString &program, const QStringList &args, int *exitCode =
 
 // Pumps the event loop for `ms` milliseconds.
 void pumpEvents(int ms);
+
+// Pumps events until `done` holds or `ms` pass; returns `done()`.
+bool waitFor(const std::function<bool()> &done, int ms = 5000);
 
 // Awaits the end of every running job (web requests, passes, waits), also
 // of those that one job's end starts; gives up after `ms`.
