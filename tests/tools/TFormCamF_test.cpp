@@ -6,7 +6,6 @@
 #include "support/FakeMediaPlayer.h"
 #include "support/FakeProcessJob.h"
 #include "support/TestSupport.h"
-#include "support/VlcPlayerChecks.h"
 #include "platform/ToolLookup.h"
 #include "tools/CameraWidgets.h"
 
