@@ -109,13 +109,9 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
     TFrKezelorekordF *f = w->itemFrames().first();
 
     // The user picks "MP4 (h.264 / AAC)" and the frame rate "25".
-    const int h264 = w->CmbVideoBeallitas->findText("MP4 (h.264 / AAC)");
-    ASSERT_GT(h264, 0);
-    w->CmbVideoBeallitas->setCurrentIndex(h264);
-    emit w->CmbVideoBeallitas->activated(h264);
-    const int fps25 = w->CbFps->findText("25");
-    w->CbFps->setCurrentIndex(fps25);
-    emit w->CbFps->activated(fps25);
+    ASSERT_NO_FATAL_FAILURE(choosePresetNamed("MP4 (h.264 / AAC)"));
+    const int h264 = w->CmbVideoBeallitas->currentIndex();
+    chooseFrameRate("25");
     ASSERT_TRUE(f->item().CommandTemplate.contains("-vcodec libx264"));
 
     w->Konvertal->click();
@@ -297,27 +293,6 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
 }
 
-namespace {
-
-// Chooses a preset row by its label, as the user does.
-void choosePresetNamed(TFrmVelantrix_f &w, const QString &label)
-{
-    const int row = w.CmbVideoBeallitas->findText(label);
-    ASSERT_GT(row, 0) << label.toStdString();
-    w.CmbVideoBeallitas->setCurrentIndex(row);
-    emit w.CmbVideoBeallitas->activated(row);
-}
-
-void chooseFrameRate(TFrmVelantrix_f &w, const QString &rate)
-{
-    const int row = w.CbFps->findText(rate);
-    ASSERT_GE(row, 0) << rate.toStdString();
-    w.CbFps->setCurrentIndex(row);
-    emit w.CbFps->activated(row);
-}
-
-} // namespace
-
 // The output folder's disk fills while an item is converted again: ffmpeg's
 // run counts as failed whatever its exit code, the earlier output and its
 // still frame stay byte for byte, no still frame is taken from the cut-off
@@ -340,8 +315,8 @@ TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
     w->EdKeplopas->setText("1");
     w->AddFileToList(mediaPath("holiday.avi"));
     TFrKezelorekordF *item = w->itemFrames().last();
-    choosePresetNamed(*w, "DivX 3 AVI (MSMPEG4 / MP3)");
-    chooseFrameRate(*w, "25");
+    choosePresetNamed("DivX 3 AVI (MSMPEG4 / MP3)");
+    chooseFrameRate("25");
 
     // The first conversion fits on the disk, with room for most of a second.
     convert();
@@ -372,8 +347,8 @@ TEST_F(EngineFfmpegTest, AFailedItemsLogShowsTheEncodersReason)
     ASSERT_TRUE(makeClip(mediaPath("a.avi"), 1));
     w->AddFileToList(mediaPath("a.avi"));
     TFrKezelorekordF *item = w->itemFrames().last();
-    choosePresetNamed(*w, "MPEG2 (MPEG2 / MPEGA)");
-    chooseFrameRate(*w, "12.5");
+    choosePresetNamed("MPEG2 (MPEG2 / MPEGA)");
+    chooseFrameRate("12.5");
     convert();
     const QString log = item->log->toPlainText();
     EXPECT_TRUE(isToDo(item)) << log.toStdString();
