@@ -153,27 +153,6 @@ TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
     EXPECT_FALSE(QFile::exists(f->item().ConvertedPath));
 }
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-long residentKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-} // namespace
-
 // A long job started first (a sleeping child) does not hold the pass: both
 // items are converted while it still sleeps.
 TEST_F(EngineFfmpegTest, APassConvertsWhileAnotherLongJobRuns)
@@ -280,10 +259,10 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     TFrKezelorekordF *a = addItem("a.avi");
     choosePreset();
     w->Engine->jobFactory = [](QObject *parent) { return new FloodJob(999, parent); };
-    const long before = residentKb();
-    long peak = before;
+    const qint64 before = residentKiB();
+    qint64 peak = before;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKb()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKiB()); });
     sampler.start(20);
     convert();
     sampler.stop();

@@ -102,8 +102,7 @@ TEST(TExeCuter, AMissingProgramCallsNothingBack)
 TEST(TExeCuter, ProgramsAreLookedUpInTheProgramFolderNeverTheCurrentOne)
 {
     TempProgramDir prog;
-    prog.writeFile("zvc-tool", "#!/bin/sh\necho from program folder\n");
-    QFile::setPermissions(prog.file("zvc-tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(prog.writeProgram("zvc-tool", "#!/bin/sh\necho from program folder\n"));
     TExeCuter runner;
     const ProcessOutcome end = QCoro::waitFor(runner.ExecuteApp(QStringLiteral("zvc-tool"), {}, {}));
     EXPECT_TRUE(end.succeeded());
