@@ -109,13 +109,9 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
     TFrKezelorekordF *f = w->itemFrames().first();
 
     // The user picks "MP4 (h.264 / AAC)" and the frame rate "25".
-    const int h264 = w->CmbVideoBeallitas->findText("MP4 (h.264 / AAC)");
-    ASSERT_GT(h264, 0);
-    w->CmbVideoBeallitas->setCurrentIndex(h264);
-    emit w->CmbVideoBeallitas->activated(h264);
-    const int fps25 = w->CbFps->findText("25");
-    w->CbFps->setCurrentIndex(fps25);
-    emit w->CbFps->activated(fps25);
+    ASSERT_NO_FATAL_FAILURE(choosePresetNamed("MP4 (h.264 / AAC)"));
+    const int h264 = w->CmbVideoBeallitas->currentIndex();
+    chooseFrameRate("25");
     ASSERT_TRUE(f->item().CommandTemplate.contains("-vcodec libx264"));
 
     w->Konvertal->click();
@@ -156,37 +152,6 @@ TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
     EXPECT_TRUE(isToDo(f)) << f->log->toPlainText().toStdString();
     EXPECT_FALSE(QFile::exists(f->item().ConvertedPath));
 }
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Awaits `done` while the program's event loop runs (a real child's progress).
-bool awaitCondition(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        pumpEvents(20);
-    return done();
-}
-
-long residentKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-} // namespace
 
 // A long job started first (a sleeping child) does not hold the pass: both
 // items are converted while it still sleeps.
@@ -242,7 +207,7 @@ TEST_F(EngineFfmpegTest, FailedAndAbortedRunsLeaveTheEarlierOutputAsItWas)
     int quits = 0;
     w->quitHook = [&] { ++quits; };
     auto pass = w->KonvertalClick();
-    ASSERT_TRUE(awaitCondition([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }))
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }, 20000))
         << item->log->toPlainText().toStdString();
     QElapsedTimer clock;
     clock.start();
@@ -294,10 +259,10 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     TFrKezelorekordF *a = addItem("a.avi");
     choosePreset();
     w->Engine->jobFactory = [](QObject *parent) { return new FloodJob(999, parent); };
-    const long before = residentKb();
-    long peak = before;
+    const qint64 before = residentKiB();
+    qint64 peak = before;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKb()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKiB()); });
     sampler.start(20);
     convert();
     sampler.stop();
@@ -306,27 +271,6 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     EXPECT_LE(a->log->toolTip().size(), 999);
     EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
 }
-
-namespace {
-
-// Chooses a preset row by its label, as the user does.
-void choosePresetNamed(TFrmVelantrix_f &w, const QString &label)
-{
-    const int row = w.CmbVideoBeallitas->findText(label);
-    ASSERT_GT(row, 0) << label.toStdString();
-    w.CmbVideoBeallitas->setCurrentIndex(row);
-    emit w.CmbVideoBeallitas->activated(row);
-}
-
-void chooseFrameRate(TFrmVelantrix_f &w, const QString &rate)
-{
-    const int row = w.CbFps->findText(rate);
-    ASSERT_GE(row, 0) << rate.toStdString();
-    w.CbFps->setCurrentIndex(row);
-    emit w.CbFps->activated(row);
-}
-
-} // namespace
 
 // The output folder's disk fills while an item is converted again: ffmpeg's
 // run counts as failed whatever its exit code, the earlier output and its
@@ -350,8 +294,8 @@ TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
     w->EdKeplopas->setText("1");
     w->AddFileToList(mediaPath("holiday.avi"));
     TFrKezelorekordF *item = w->itemFrames().last();
-    choosePresetNamed(*w, "DivX 3 AVI (MSMPEG4 / MP3)");
-    chooseFrameRate(*w, "25");
+    choosePresetNamed("DivX 3 AVI (MSMPEG4 / MP3)");
+    chooseFrameRate("25");
 
     // The first conversion fits on the disk, with room for most of a second.
     convert();
@@ -382,8 +326,8 @@ TEST_F(EngineFfmpegTest, AFailedItemsLogShowsTheEncodersReason)
     ASSERT_TRUE(makeClip(mediaPath("a.avi"), 1));
     w->AddFileToList(mediaPath("a.avi"));
     TFrKezelorekordF *item = w->itemFrames().last();
-    choosePresetNamed(*w, "MPEG2 (MPEG2 / MPEGA)");
-    chooseFrameRate(*w, "12.5");
+    choosePresetNamed("MPEG2 (MPEG2 / MPEGA)");
+    chooseFrameRate("12.5");
     convert();
     const QString log = item->log->toPlainText();
     EXPECT_TRUE(isToDo(item)) << log.toStdString();

@@ -67,6 +67,23 @@ protected:
         FAIL() << "no preset makes " << extension.toStdString();
     }
 
+    // Chooses a preset row by its label, as the user does.
+    void choosePresetNamed(const QString &label)
+    {
+        const int row = w->CmbVideoBeallitas->findText(label);
+        ASSERT_GT(row, 0) << label.toStdString();
+        w->CmbVideoBeallitas->setCurrentIndex(row);
+        emit w->CmbVideoBeallitas->activated(row);
+    }
+
+    void chooseFrameRate(const QString &rate)
+    {
+        const int row = w->CbFps->findText(rate);
+        ASSERT_GE(row, 0) << rate.toStdString();
+        w->CbFps->setCurrentIndex(row);
+        emit w->CbFps->activated(row);
+    }
+
     void chooseRotation(const QString &transposeValue)
     {
         for (int row = 1; row < w->ComboBoxRotate->count(); ++row)
@@ -104,21 +121,8 @@ protected:
         if (w->Engine->passRunning())
             QCoro::waitFor(qCoro(w->Engine, &ConversionEngine::passEnded));
     }
-    // What an item's own convert button does, awaited.
-    void pressOwnConvert(TFrKezelorekordF *frame)
-    {
-        frame->BtKonvertal->click();
-        awaitPassEnd();
-    }
 
     static bool isDone(const TFrKezelorekordF *f) { return f->item().ItemFinished() && !f->Image1->isHidden(); }
     static bool isToDo(const TFrKezelorekordF *f) { return !f->item().ItemFinished() && f->Image1->isHidden(); }
     bool bannerInList() const { return w->Image1->parentWidget() == w->listArea; }
 };
-
-// The value after "-i" in an argument list.
-inline QString inputOf(const QStringList &args)
-{
-    const int i = int(args.indexOf(QStringLiteral("-i")));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-}

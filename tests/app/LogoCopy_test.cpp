@@ -11,18 +11,12 @@
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // The program's own files in the program folder, each with its content.
 QMap<QString, QByteArray> programFiles(const TempProgramDir &dir)
 {
     QMap<QString, QByteArray> files;
     for (const char *name : {"velantrix.ini", "lang.ini", "ENGabout.txt", "ZuvoVideoConverter"})
-        files[QString::fromUtf8(name)] = contentOf(dir.file(QString::fromUtf8(name)));
+        files[QString::fromUtf8(name)] = fileBytes(dir.file(QString::fromUtf8(name)));
     return files;
 }
 
@@ -59,7 +53,7 @@ TEST(LogoCopy, PicturesNamedLikeProgramFilesReplaceNone)
         EXPECT_TRUE(after["velantrix.ini"].contains("EdLogoPath->Text=" + logo.toUtf8())) << name.toStdString();
         after["velantrix.ini"] = before["velantrix.ini"];
         EXPECT_EQ(after, before) << name.toStdString();
-        EXPECT_EQ(contentOf(dir.file("logos/" + name)), contentOf(logo)) << name.toStdString();
+        EXPECT_EQ(fileBytes(dir.file("logos/" + name)), fileBytes(logo)) << name.toStdString();
         EXPECT_EQ(logoForEncoder(w.Host.ProgramDir, logo), dir.file("logos/" + name));
     }
 }
@@ -77,12 +71,12 @@ TEST(LogoCopy, StoredLogoPathNamedLikeTheProgramLeavesItAtStartUp)
             ScriptedDialogs dialogs;
             TFrmVelantrix_f w;
             EXPECT_EQ(w.EdLogoPath->text(), logo);
-            EXPECT_EQ(contentOf(dir.file("lang.ini")), before["lang.ini"]) << name.toStdString();
-            EXPECT_EQ(contentOf(dir.file("ZuvoVideoConverter")), before["ZuvoVideoConverter"]) << name.toStdString();
-            EXPECT_EQ(contentOf(dir.file("ENGabout.txt")), before["ENGabout.txt"]) << name.toStdString();
-            EXPECT_TRUE(contentOf(dir.file("velantrix.ini")).startsWith("[Settings]")) << name.toStdString();
+            EXPECT_EQ(fileBytes(dir.file("lang.ini")), before["lang.ini"]) << name.toStdString();
+            EXPECT_EQ(fileBytes(dir.file("ZuvoVideoConverter")), before["ZuvoVideoConverter"]) << name.toStdString();
+            EXPECT_EQ(fileBytes(dir.file("ENGabout.txt")), before["ENGabout.txt"]) << name.toStdString();
+            EXPECT_TRUE(fileBytes(dir.file("velantrix.ini")).startsWith("[Settings]")) << name.toStdString();
         }
-        EXPECT_EQ(contentOf(dir.file("logos/" + name)), contentOf(logo)) << name.toStdString();
+        EXPECT_EQ(fileBytes(dir.file("logos/" + name)), fileBytes(logo)) << name.toStdString();
     }
 }
 

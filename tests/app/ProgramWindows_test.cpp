@@ -48,7 +48,6 @@ TEST(ProgramWindows, StartUpMakesEachWindowOnceInOrderAndTheLastTakesTheHook)
         EXPECT_EQ(downloader->mmLog->toPlainText().split('\n').last(), "QPushButton: boom");
         EXPECT_TRUE(dialogs.messages.isEmpty());
     }
-    Application::setExceptionHandler({});
 }
 
 // An item's compare button opens the program's compare player, modally, on
@@ -78,5 +77,4 @@ TEST(ProgramWindows, AnItemsCompareButtonOpensTheComparePlayerOnItsFiles)
         EXPECT_EQ(compare.OrigVideoPath, dir.file("a.avi"));
         EXPECT_TRUE(compare.ConvertedVideoPath.isEmpty()); // never converted
     }
-    Application::setExceptionHandler({});
 }

@@ -6,16 +6,6 @@
 #include <QFile>
 #include <QLineEdit>
 
-namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
-
 TEST(SettingsRestart, LongTextsComeBackWholeAndTheFileKeepsEveryByte)
 {
     TempProgramDir dir(true);
@@ -42,9 +32,9 @@ TEST(SettingsRestart, LongTextsComeBackWholeAndTheFileKeepsEveryByte)
             EXPECT_EQ(w.EdLogoPath->text(), logo);
         }
         // only the start counter moved on
-        const QList<QByteArray> got = contentOf(dir.file("velantrix.ini")).split('\n');
+        const QList<QByteArray> got = fileBytes(dir.file("velantrix.ini")).split('\n');
         const QList<QByteArray> want = settings(start + 1).split('\n');
-        ASSERT_EQ(got.size(), want.size()) << contentOf(dir.file("velantrix.ini")).right(400).toStdString();
+        ASSERT_EQ(got.size(), want.size()) << fileBytes(dir.file("velantrix.ini")).right(400).toStdString();
         for (int i = 0; i < got.size(); ++i)
             EXPECT_TRUE(got[i] == want[i]) << start << ": " << got[i].left(60).toStdString() << " / "
                                            << got[i].size() << " / " << want[i].size();

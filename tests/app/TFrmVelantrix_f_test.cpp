@@ -27,12 +27,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(MainWindow, FirstStartWithoutSettings)
 {
     TempProgramDir dir(true);
@@ -400,7 +394,7 @@ TEST(CorruptSettings, StartUpNeverFails)
         TempProgramDir dir(true);
         ScriptedDialogs dialogs;
         c.make(dir);
-        const QByteArray before = readAll(dir.file("velantrix.ini"));
+        const QByteArray before = fileBytes(dir.file("velantrix.ini"));
         {
             TFrmVelantrix_f w;
             EXPECT_EQ(w.Host.StartCounter, 0) << c.name;
@@ -411,11 +405,11 @@ TEST(CorruptSettings, StartUpNeverFails)
         EXPECT_EQ(dialogs.messages.size(), c.messages) << c.name;
         if (c.messages == 1) {
             EXPECT_EQ(dialogs.messages[0], "Unable to write to " + dir.file("velantrix.ini"));
-            EXPECT_EQ(readAll(dir.file("velantrix.ini")), before) << c.name;
+            EXPECT_EQ(fileBytes(dir.file("velantrix.ini")), before) << c.name;
         } else {
             TFrmVelantrix_f again;
             EXPECT_EQ(again.Host.StartCounter, 1) << c.name;
-            EXPECT_TRUE(readAll(dir.file("velantrix.ini")).startsWith(before)) << c.name;
+            EXPECT_TRUE(fileBytes(dir.file("velantrix.ini")).startsWith(before)) << c.name;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "downloader/TItemFrame_f.h"
 #include "downloader/TListRecord.h"
 #include "downloader/TMain_f.h"
+#include "support/ProgramSupport.h"
 #include "support/TestSupport.h"
 #include "support/TextFitChecks.h"
 
@@ -157,11 +158,8 @@ TEST_P(TextFit, DownloaderFramesShowTheirTextsWhole)
     const QString wideTitle = QStringList(QList<QString>(60, "word")).join(' ');
     dir.writeFile("meta-long.txt", "\"" + longTitle.toUtf8() + "\"\n\"http://media.invalid/l.mp4\"\n\"\"\n\"l.mp4\"\n");
     dir.writeFile("meta-wide.txt", "\"" + wideTitle.toUtf8() + "\"\n\"http://media.invalid/w.mp4\"\n\"\"\n\"w.mp4\"\n");
-    DlnaHooks quiet;
-    quiet.installed = [] { return false; };
-    quiet.stop = [](QString) -> QCoro::Task<> { co_return; };
     {
-        TMain_f d(&w->Host, nullptr, [&user] { return user.params().release(); }, quiet);
+        TMain_f d(&w->Host, nullptr, [&user] { return user.params().release(); }, dlnaNotInstalled());
         d.show();
         d.EditVideoUrl->setText("http://127.0.0.1:9/list");
         QCoro::waitFor(d.ButtonExecClick());

@@ -3,7 +3,6 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -33,14 +32,6 @@ class HandlerTask : public ::testing::Test
 protected:
     HookLines hook;
     QStringList &lines = hook.lines;
-
-    static void waitFor(const std::function<bool()> &done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 5000)
-            QCoro::waitFor(QCoro::sleepFor(5ms));
-    }
 };
 
 } // namespace

@@ -37,9 +37,7 @@ case " $* " in *" --get-id "*) cat "$dir/ids.txt"; exit 0;; esac
 if [ -f "$dir/meta-$seg.txt" ]; then cat "$dir/meta-$seg.txt"; exit 0; fi
 printf '"Title %s"\n"http://media.invalid/%s.mp4"\n""\n"Title %s [%s].mp4"\n' "$seg" "$seg" "$seg" "$seg"
 )SH";
-    prog.writeFile(QStringLiteral("yt-dlp"), script);
-    QFile::setPermissions(prog.file(QStringLiteral("yt-dlp")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    prog.writeProgram(QStringLiteral("yt-dlp"), script);
 }
 
 // The runs the stand-in recorded: each run's arguments.
@@ -66,23 +64,4 @@ inline qint64 pidWrittenTo(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
-}
-
-// The peak resident size of this test process so far, in MiB (VmHWM).
-inline double peakMemoryMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// Writes an executable stand-in program into the program folder.
-inline void writeProgram(const TempProgramDir &prog, const QString &name, const QByteArray &script)
-{
-    prog.writeFile(name, script);
-    QFile::setPermissions(prog.file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

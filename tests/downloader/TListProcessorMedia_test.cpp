@@ -74,18 +74,6 @@ struct Bench
     }
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QJsonArray streams(const QString &ffprobe, const QString &file)
 {
     const QString json = runTool(ffprobe, {"-v", "error", "-show_entries",
@@ -277,8 +265,7 @@ TEST(TListProcessorMedia, AStoppedConversionLeavesNothingOfItself)
     b.record.ConversionType = b.type("60");
     QCoro::Task<bool> run = b.engine.ConvertMediaFile(&b.record, nullptr);
     const QString temporary = temporaryOutputPath(output);
-    for (int i = 0; i < 200 && QFileInfo(temporary).size() == 0; ++i)
-        pumpEvents(50);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporary).size() > 0; }, 10000)) << b.joined().toStdString();
     ASSERT_GT(QFileInfo(temporary).size(), 0) << b.joined().toStdString();
     jobs().stopAll();
     QCoro::waitFor(run);
@@ -294,7 +281,7 @@ TEST(TListProcessorMedia, AStoppedConversionLeavesNothingOfItself)
 // exits with the code in the file "code" (0 without it).
 void writeWritingYtDlp(const TempProgramDir &prog)
 {
-    prog.writeFile("yt-dlp", R"SH(#!/bin/sh
+    prog.writeProgram("yt-dlp", R"SH(#!/bin/sh
 dir="$(dirname "$0")"
 { for a in "$@"; do printf '%s\n' "$a"; done; echo '----'; } >> "$dir/args.log"
 out=""; prev=""
@@ -306,7 +293,6 @@ echo "[download] 100% of 5.00B"
 code=0; [ -f "$dir/code" ] && code="$(cat "$dir/code")"
 exit "$code"
 )SH");
-    QFile::setPermissions(prog.file("yt-dlp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(TListProcessorMedia, NestedClickOnARecordInARunIsRefused)

@@ -25,15 +25,8 @@ const QString kTooLong = QStringLiteral(
 // `metadata` (a shell command).
 void writeYtDlp(const TempProgramDir &prog, const QByteArray &ids, const QByteArray &metadata)
 {
-    writeProgram(prog, QStringLiteral("yt-dlp"),
-                 "#!/bin/sh\ncase \" $* \" in *\" --get-id \"*) " + ids + ";; *) " + metadata + ";; esac\n");
-}
-
-void writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
+    prog.writeProgram(QStringLiteral("yt-dlp"),
+                      "#!/bin/sh\ncase \" $* \" in *\" --get-id \"*) " + ids + ";; *) " + metadata + ";; esac\n");
 }
 
 // A window over an existing output folder lists an address with the
@@ -52,13 +45,13 @@ Listing listWith(Fixture &f, const QByteArray &ids, const QByteArray &metadata)
     f.store("EditDestDir", f.makeOutput());
     Listing l;
     l.window = f.make();
-    const double before = peakMemoryMiB();
+    const double before = peakMemoryKiB() / 1024.0;
     l.window->EditVideoUrl->setText("http://127.0.0.1:9/feed");
     QElapsedTimer clock;
     clock.start();
     QCoro::waitFor(l.window->ButtonExecClick());
     l.ms = clock.elapsed();
-    l.grownMiB = peakMemoryMiB() - before;
+    l.grownMiB = peakMemoryKiB() / 1024.0 - before;
     return l;
 }
 
@@ -191,14 +184,14 @@ TEST(TMain_fHostile, DeadEndsLeaveAWorkingWindow)
         {"Configs a file",
          [](Fixture &f) {
              QDir().mkpath(f.user.work());
-             writeBytes(f.user.work() + "Configs", "x");
+             ASSERT_TRUE(writeBytes(f.user.work() + "Configs", "x"));
          },
          "", "Configs cannot be read (Not a directory)", "Please set Zuvo Youtube Downloader output folder."},
         {"tmp a file",
          [](Fixture &f) {
              f.store("EditDestDir", f.makeOutput());
              QDir(f.user.work() + "tmp").removeRecursively();
-             writeBytes(f.user.work() + "tmp", "x");
+             ASSERT_TRUE(writeBytes(f.user.work() + "tmp", "x"));
          },
          "", "tmp/ cannot be made (File exists); the videos are listed without pictures.", ""},
     };
@@ -243,15 +236,15 @@ TEST(TMain_fHostile, ClosingOrDeletingAWindowEndsItsChildren)
         SCOPED_TRACE(int(step));
         Fixture f;
         // The run to hold records its PID and sleeps in place of yt-dlp.
-        writeProgram(f.prog, "yt-dlp",
-                     "#!/bin/sh\ndir=\"$(dirname \"$0\")\"\n"
-                     "case \" $* \" in\n"
-                     "  *\" --get-id \"*) if [ -f \"$dir/hold-ids\" ]; then echo $$ > \"$dir/pid\"; exec sleep 30; fi; "
-                     "echo abc;;\n"
-                     "  *\" -o \"*) echo $$ > \"$dir/pid\"; exec python3 -c \"import time\n"
-                     "while True: print('[download] 1.0%', flush=True); time.sleep(0.05)\";;\n"
-                     "  *) printf '\"Title\"\\n\"http://m/abc.mp4\"\\n\"\"\\n\"Title [abc].mp4\"\\n';;\n"
-                     "esac\n");
+        f.prog.writeProgram("yt-dlp",
+                    "#!/bin/sh\ndir=\"$(dirname \"$0\")\"\n"
+                    "case \" $* \" in\n"
+                    "  *\" --get-id \"*) if [ -f \"$dir/hold-ids\" ]; then echo $$ > \"$dir/pid\"; exec sleep 30; fi; "
+                    "echo abc;;\n"
+                    "  *\" -o \"*) echo $$ > \"$dir/pid\"; exec python3 -c \"import time\n"
+                    "while True: print('[download] 1.0%', flush=True); time.sleep(0.05)\";;\n"
+                    "  *) printf '\"Title\"\\n\"http://m/abc.mp4\"\\n\"\"\\n\"Title [abc].mp4\"\\n';;\n"
+                    "esac\n");
         f.store("EditDestDir", f.makeOutput());
         auto w = f.make();
         w->EditVideoUrl->setText("http://127.0.0.1:9/feed");

@@ -324,7 +324,6 @@ TEST(TMain_f, TheToolbarOpensANewModalWindowWhoseHandOverReachesTheList)
         EXPECT_EQ(main.itemFrames()[0]->item().SourcePath, file);
         EXPECT_TRUE(QFileInfo(program.home.path() + "/data/VevoRurArodOzururirad/tmp").isDir());
     }
-    Application::setExceptionHandler({});
 }
 
 TEST(TMain_fYtDlp, ListingMakesFramesThatDownloadAndConvert)

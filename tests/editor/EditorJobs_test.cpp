@@ -463,27 +463,15 @@ TEST_F(RenderFixture, AJoinShorterThanItsClipsIsAFailure)
     EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
 }
 
-static qint64 peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // An ffprobe that prints 500 MB without a line break: its answer is cut off
 // at the cap, the render fails with one line and the memory stays small.
 TEST_F(RenderFixture, AFloodingProbeIsCutOff)
 {
-    dir.writeFile("ffprobe", "#!/bin/sh\nhead -c 524288000 /dev/zero | tr '\\0' x\n");
-    QFile::setPermissions(dir.file("ffprobe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(dir.writeProgram("ffprobe", "#!/bin/sh\nhead -c 524288000 /dev/zero | tr '\\0' x\n"));
     jobs.probeFactory = EditorJobs(host).probeFactory; // the real child
-    const qint64 before = peakMemoryKb();
+    const qint64 before = peakMemoryKiB();
     EXPECT_FALSE(render({renderClip("/src/a.avi", 0, 20)}));
-    EXPECT_LT(peakMemoryKb() - before, 100 * 1024);
+    EXPECT_LT(peakMemoryKiB() - before, 100 * 1024);
     EXPECT_EQ(memoLines.filter("ffprobe printed more than 1 MiB about a.avi: its answer was not read.").size(), 1);
     EXPECT_TRUE(tools.runs.isEmpty());
     EXPECT_TRUE(host.addedFiles.isEmpty());

@@ -12,16 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 TEST(EditorSetupWindow, BuildsItsControls)
 {
     TempProgramDir dir;

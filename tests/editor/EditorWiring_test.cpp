@@ -5,7 +5,6 @@
 #include "support/FakeMediaPlayer.h"
 #include "support/ProgramSupport.h"
 #include "support/TestSupport.h"
-#include "support/VlcPlayerChecks.h"
 
 #include <QTimer>
 #include <QToolButton>

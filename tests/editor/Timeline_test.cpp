@@ -3,7 +3,7 @@
 
 #include "editor/ClipThumbnail.h"
 #include "editor/EditorRules.h"
-#include "support/VlcPlayerChecks.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QDir>

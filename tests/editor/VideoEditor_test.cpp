@@ -3,7 +3,7 @@
 #include "common/PlayerPanel.h"
 #include "editor/EditorRules.h"
 #include "support/TextFitChecks.h"
-#include "support/VlcPlayerChecks.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

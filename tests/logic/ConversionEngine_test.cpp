@@ -135,12 +135,6 @@ protected:
     }
 };
 
-QString inputOf(const QStringList &args)
-{
-    const int i = int(args.indexOf(QStringLiteral("-i")));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-}
-
 } // namespace
 
 TEST_F(ConversionEngineTest, NothingToConvertEndsQuietly)

@@ -26,12 +26,6 @@ private:
     QString m_script;
 };
 
-QByteArray bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The output is put in place only after exit 0 with a non-empty file; a
@@ -69,7 +63,7 @@ TEST(EncoderJob, OutputPutInPlaceOnlyAfterASuccessfulRun)
         args << "-i" << "in" << temporary;
         const EncoderRun run = QCoro::waitFor(job.run("ffmpeg", args, output, temporary));
         EXPECT_EQ(run.succeeded, c.succeeds) << c.name;
-        EXPECT_EQ(bytes(output), c.succeeds ? QByteArray("new") : earlier) << c.name;
+        EXPECT_EQ(fileBytes(output), c.succeeds ? QByteArray("new") : earlier) << c.name;
         EXPECT_FALSE(QFile::exists(temporary)) << c.name;
         EXPECT_EQ(run.failure.isEmpty(), c.succeeds) << c.name << " " << run.failure.toStdString();
         EXPECT_EQ(run.stopped, c.stop) << c.name;

@@ -6,12 +6,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 struct ReadCase
 {
     const char *name;
@@ -78,7 +72,7 @@ TEST(IniFile, WriteReplacesInPlaceAndKeepsEveryOtherLine)
     ASSERT_TRUE(IniFile::write(dir.file("t.ini"), "Settings", "cbfps->itemindex", "5"));
     ASSERT_TRUE(IniFile::write(dir.file("t.ini"), "Settings", "New->Text", "n"));
     ASSERT_TRUE(IniFile::write(dir.file("t.ini"), "Fresh", "f", "1"));
-    EXPECT_EQ(readAll(dir.file("t.ini")), QByteArray("; kept comment\n"
+    EXPECT_EQ(fileBytes(dir.file("t.ini")), QByteArray("; kept comment\n"
                                                       "[Other]\n"
                                                       "k = other\n"
                                                       "[settings]\n"
@@ -102,14 +96,14 @@ TEST(IniFile, WriteKeepsByteOrderMarkAndLineEnds)
     dir.writeFile("t.ini", "\xEF\xBB\xBF[S]\r\nk=1\r\n");
     ASSERT_TRUE(IniFile::write(dir.file("t.ini"), "S", "k", "2"));
     ASSERT_TRUE(IniFile::write(dir.file("t.ini"), "S", "j", "3"));
-    EXPECT_EQ(readAll(dir.file("t.ini")), QByteArray("\xEF\xBB\xBF[S]\r\nk=2\r\nj=3\r\n"));
+    EXPECT_EQ(fileBytes(dir.file("t.ini")), QByteArray("\xEF\xBB\xBF[S]\r\nk=2\r\nj=3\r\n"));
 }
 
 TEST(IniFile, WriteCreatesTheFile)
 {
     TempProgramDir dir;
     ASSERT_TRUE(IniFile::write(dir.file("new.ini"), "Settings", "StartCounter", "1"));
-    EXPECT_EQ(readAll(dir.file("new.ini")), QByteArray("[Settings]\nStartCounter=1\n"));
+    EXPECT_EQ(fileBytes(dir.file("new.ini")), QByteArray("[Settings]\nStartCounter=1\n"));
 }
 
 TEST(IniFile, RepeatedKeyIsReadAndWrittenAsOne)
@@ -128,7 +122,7 @@ TEST(IniFile, ValueCannotAddLines)
     EXPECT_EQ(IniFile::read(dir.file("t.ini"), "Settings", "StartCounter", "none"), "none");
     EXPECT_EQ(IniFile::read(dir.file("t.ini"), "Settings", "TeExpertcmd->Text", ""),
               "a  [Settings] StartCounter=99 z");
-    EXPECT_EQ(readAll(dir.file("t.ini")).count('\n'), 2);
+    EXPECT_EQ(fileBytes(dir.file("t.ini")).count('\n'), 2);
 }
 
 TEST(IniFile, WriteOfTheValueAlreadyStoredChangesNoByte)
@@ -141,7 +135,7 @@ TEST(IniFile, WriteOfTheValueAlreadyStoredChangesNoByte)
     EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "Settings", "A", "x y"));
     EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "settings", "b", QString(40000, 'b')));
     EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "Settings", "C", "1"));
-    EXPECT_EQ(readAll(dir.file("s.ini")), text);
+    EXPECT_EQ(fileBytes(dir.file("s.ini")), text);
     EXPECT_EQ(QFileInfo(dir.file("s.ini")).lastModified(), before);
     // a changed value is written as ever
     EXPECT_TRUE(IniFile::write(dir.file("s.ini"), "Settings", "C", "2"));
@@ -159,7 +153,7 @@ TEST(IniFile, FileOverSixteenMebibytesCountsAsUnreadable)
     EXPECT_EQ(IniFile::read(dir.file("big.ini"), "S", "k", "d"), "d");
     EXPECT_FALSE(IniFile::write(dir.file("big.ini"), "S", "k", "2"));
     EXPECT_EQ(QFileInfo(dir.file("big.ini")).size(), big.size());
-    EXPECT_EQ(readAll(dir.file("big.ini")), big);
+    EXPECT_EQ(fileBytes(dir.file("big.ini")), big);
     // exactly the limit still reads
     big.chop(1);
     dir.writeFile("limit.ini", big);
@@ -178,7 +172,7 @@ TEST(IniFile, FileThatCannotBeReadIsNeverReplaced)
     const QByteArray junk("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16);
     dir.writeFile("junk.ini", junk);
     EXPECT_FALSE(IniFile::write(dir.file("junk.ini"), "S", "k", "v"));
-    EXPECT_EQ(readAll(dir.file("junk.ini")), junk);
+    EXPECT_EQ(fileBytes(dir.file("junk.ini")), junk);
     // no read right (root reads everything)
     if (geteuid() != 0) {
         dir.writeFile("locked.ini", "[S]\nk=1\n");
@@ -186,7 +180,7 @@ TEST(IniFile, FileThatCannotBeReadIsNeverReplaced)
         EXPECT_EQ(IniFile::read(dir.file("locked.ini"), "S", "k", "d"), "d");
         EXPECT_FALSE(IniFile::write(dir.file("locked.ini"), "S", "k", "2"));
         QFile::setPermissions(dir.file("locked.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        EXPECT_EQ(readAll(dir.file("locked.ini")), QByteArray("[S]\nk=1\n"));
+        EXPECT_EQ(fileBytes(dir.file("locked.ini")), QByteArray("[S]\nk=1\n"));
     }
 }
 

@@ -11,18 +11,6 @@
 
 namespace {
 
-QByteArray bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
-}
-
 // A staged run's files in `dir`: an earlier output holding "earlier", its
 // temporary name, and a stand-in tool `name`, a shell script `body`.
 struct StagedFiles
@@ -32,9 +20,8 @@ struct StagedFiles
 StagedFiles stagedFiles(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
 {
     StagedFiles f{dir.filePath("r1.avi"), temporaryOutputPath(dir.filePath("r1.avi")), dir.filePath(name)};
-    writeBytes(f.output, "earlier");
-    writeBytes(f.tool, "#!/bin/sh\n" + body);
-    QFile::setPermissions(f.tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(writeBytes(f.output, "earlier"));
+    EXPECT_TRUE(writeProgram(f.tool, "#!/bin/sh\n" + body));
     return f;
 }
 
@@ -50,10 +37,10 @@ TEST(SafeFileWrite, WritesAndReplacesKeepingTheMode)
     QTemporaryDir dir;
     const QString path = dir.filePath("velantrix.ini");
     EXPECT_EQ(writeFileSafely(path, "first"), QString());
-    EXPECT_EQ(bytes(path), QByteArray("first"));
+    EXPECT_EQ(fileBytes(path), QByteArray("first"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(writeFileSafely(path, "second, longer"), QString());
-    EXPECT_EQ(bytes(path), QByteArray("second, longer"));
+    EXPECT_EQ(fileBytes(path), QByteArray("second, longer"));
     const QFile::Permissions kept = QFile::permissions(path);
     EXPECT_TRUE(kept.testFlag(QFile::ReadOther));
     EXPECT_FALSE(kept.testFlag(QFile::ReadGroup));
@@ -91,10 +78,10 @@ TEST(SafeFileWrite, AFullDiskKeepsTheEarlierFile)
     if (!privateMountDir().isEmpty()) {
         const QString path = privateMountDir() + "/velantrix.ini";
         const QByteArray earlier(20 * 1024, 'e');
-        writeBytes(path, earlier);
+        ASSERT_TRUE(writeBytes(path, earlier));
         const QString reason = writeFileSafely(path, QByteArray(100 * 1024, 'n'));
         EXPECT_TRUE(reason.contains("No space left on device")) << reason.toStdString();
-        EXPECT_EQ(bytes(path), earlier);
+        EXPECT_EQ(fileBytes(path), earlier);
         EXPECT_EQ(entries(privateMountDir()), QStringList{"velantrix.ini"});
         return;
     }
@@ -109,11 +96,11 @@ TEST(OutputFiles, NamesOfStagedAndUnusedFiles)
     EXPECT_EQ(temporaryOutputPath(dir.filePath("noext")), dir.filePath(".noext.converting"));
     const QString render = dir.filePath("VideoEdition_1.avi");
     EXPECT_EQ(unusedFileName(render), render);
-    writeBytes(render, "x");
+    ASSERT_TRUE(writeBytes(render, "x"));
     EXPECT_EQ(unusedFileName(render), dir.filePath("VideoEdition_1-2.avi"));
-    writeBytes(dir.filePath("VideoEdition_1-2.avi"), "x");
+    ASSERT_TRUE(writeBytes(dir.filePath("VideoEdition_1-2.avi"), "x"));
     EXPECT_EQ(unusedFileName(render), dir.filePath("VideoEdition_1-3.avi"));
-    writeBytes(dir.filePath("plain"), "x");
+    ASSERT_TRUE(writeBytes(dir.filePath("plain"), "x"));
     EXPECT_EQ(unusedFileName(dir.filePath("plain")), dir.filePath("plain-2"));
 }
 
@@ -179,7 +166,7 @@ TEST(EncoderJob, AWriteFailureWithExitZeroIsAFailure)
     EXPECT_FALSE(run.succeeded);
     EXPECT_TRUE(run.failure.startsWith("mencoder could not write its output")) << run.failure.toStdString();
     EXPECT_TRUE(run.tail.contains("No space left on device")) << run.tail.toStdString();
-    EXPECT_EQ(bytes(output), QByteArray("earlier"));
+    EXPECT_EQ(fileBytes(output), QByteArray("earlier"));
     EXPECT_FALSE(QFile::exists(temporary));
 }
 
@@ -197,6 +184,6 @@ TEST(EncoderJob, AStoppedRunThatExitsZeroMakesNothing)
     EXPECT_TRUE(run.stopped);
     EXPECT_FALSE(run.succeeded);
     EXPECT_EQ(run.failure, "ffmpeg was stopped.");
-    EXPECT_EQ(bytes(output), QByteArray("earlier"));
+    EXPECT_EQ(fileBytes(output), QByteArray("earlier"));
     EXPECT_FALSE(QFile::exists(temporary));
 }

@@ -121,22 +121,6 @@ TEST(Presets, LogoMustFitTheOutputSize)
     EXPECT_TRUE(logoFitsOutputSize("128x96", QSize(0, 0))); // no logo loaded
 }
 
-namespace {
-
-// The peak memory of this process so far (VmHWM), in KiB.
-qint64 peakMemoryKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-} // namespace
-
 // An "ffmpeg" that answers the encoder question with 500 MB and no line
 // break: what is kept stays capped (the peak memory grows by far less than
 // the flood), the answer counts as none, and the AAC-only preset falls back
@@ -146,8 +130,7 @@ TEST(Presets, AFloodingEncoderListIsCappedAndCountsAsNoAnswer)
 {
     if (qEnvironmentVariableIsSet("ZVC_ENCODER_FLOOD")) {
         TempProgramDir dir; // the program folder is searched first
-        dir.writeFile("ffmpeg", "#!/bin/sh\nhead -c 500000000 /dev/zero | tr '\\0' a\n");
-        QFile::setPermissions(dir.file("ffmpeg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(dir.writeProgram("ffmpeg", "#!/bin/sh\nhead -c 500000000 /dev/zero | tr '\\0' a\n"));
         const qint64 before = peakMemoryKiB();
         ASSERT_GT(before, 0);
         QCoro::waitFor(Presets::loadInstalledEncoders());

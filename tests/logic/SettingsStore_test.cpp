@@ -8,12 +8,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct DefaultCase
 {
     const char *key;
@@ -116,7 +110,7 @@ TEST(SettingsStore, JunkFileIsKeptAndReadsAsDefaults)
     s.setWriteFailedHandler([&](const QString &, const QString &) { ++failures; });
     EXPECT_EQ(s.takeStartCounter(), 0);
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(readAll(dir.file("velantrix.ini")), junk);
+    EXPECT_EQ(fileBytes(dir.file("velantrix.ini")), junk);
 }
 
 TEST(LangStore, MissingFileSectionOrKeyGivesZero)
@@ -202,7 +196,7 @@ TEST(SettingsStore, AFullDiskKeepsTheEarlierSettings)
         });
         EXPECT_EQ(s.takeStartCounter(), 5);
         EXPECT_EQ(failed, QStringList{dir + "/velantrix.ini: No space left on device"});
-        EXPECT_EQ(readAll(dir + "/velantrix.ini"), earlier);
+        EXPECT_EQ(fileBytes(dir + "/velantrix.ini"), earlier);
         EXPECT_EQ(s.ReadSetting("MyLang"), "HUN");
         EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "velantrix.ini"}));
         return;

@@ -303,19 +303,6 @@ TEST(WebServicesNet, StalledServerHitsTheTimeout)
     EXPECT_EQ(jobs().count(), 0);
 }
 
-namespace {
-long residentKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-} // namespace
-
 // A hostile server streams 1 GB for the texts and the banner: each request
 // fails as soon as its cap is passed (by Content-Length, or while reading
 // an answer without one) and the memory stays put.
@@ -334,10 +321,10 @@ TEST(WebServicesNet, AnswersAreCappedWhileTheyAreRead)
     server.set("/media/ENG_AdsAlapkepPng.png", unannounced);
     WebServices web([&] { return server.base(); });
 
-    const long before = residentKb();
-    long peak = before;
+    const qint64 before = residentKiB();
+    qint64 peak = before;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKb()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentKiB()); });
     sampler.start(10);
     const HttpResult version = QCoro::waitFor(web.latestVersion());
     const HttpResult news = QCoro::waitFor(web.news());
@@ -345,7 +332,7 @@ TEST(WebServicesNet, AnswersAreCappedWhileTheyAreRead)
     server.set("/media/ENG_AdsAlapkepPng.png", announced);
     const WebServices::BannerFetch banner2 = QCoro::waitFor(web.fetchBanner("ENG", 5, dir.path()));
     sampler.stop();
-    peak = std::max(peak, residentKb());
+    peak = std::max(peak, residentKiB());
 
     EXPECT_EQ(version.error, "answer too large");
     EXPECT_EQ(news.error, "answer too large");

@@ -9,15 +9,6 @@
 
 namespace {
 
-void makeProgram(const QString &path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexit 0\n");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 // Sets PATH for one test and puts the old one back.
 struct PathGuard
 {
@@ -44,15 +35,15 @@ TEST(ToolLookup, ProgramFolderFirstThenPathNeverTheCurrentFolder)
 {
     TempProgramDir dir;
     QTemporaryDir cwd, bin;
-    makeProgram(cwd.path() + "/zvc-tool");
+    EXPECT_TRUE(writeProgram(cwd.path() + "/zvc-tool", "#!/bin/sh\nexit 0\n"));
     const QString oldCwd = QDir::currentPath();
     QDir::setCurrent(cwd.path());
     {
         PathGuard path(":.:zvc-relative:" + bin.path().toUtf8());
         EXPECT_EQ(findTool("zvc-tool"), "") << "the current folder is never searched";
-        makeProgram(bin.path() + "/zvc-tool");
+        EXPECT_TRUE(writeProgram(bin.path() + "/zvc-tool", "#!/bin/sh\nexit 0\n"));
         EXPECT_EQ(findTool("zvc-tool"), bin.path() + "/zvc-tool");
-        makeProgram(dir.file("zvc-tool"));
+        EXPECT_TRUE(writeProgram(dir.file("zvc-tool"), "#!/bin/sh\nexit 0\n"));
         EXPECT_EQ(findTool("zvc-tool"), dir.file("zvc-tool"));
         EXPECT_EQ(findTool("../zvc-tool"), "");
         EXPECT_EQ(findTool(""), "");
@@ -83,12 +74,6 @@ void writeWithTime(const QString &path, const QByteArray &content, const QDateTi
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -126,20 +111,20 @@ TEST(Paths, PerUserFolderGetsNewerShippedFilesButKeepsItsSettings)
     writeWithTime(s + "ENGabout.txt", "shipped about", later);
     writeWithTime(s + "velantrix.ini", "[Settings]\n", later);
     writeWithTime(s + "HUNabout.txt", "new file", later);
-    makeProgram(s + "helper");
+    EXPECT_TRUE(writeProgram(s + "helper", "#!/bin/sh\nexit 0\n"));
 
     EXPECT_EQ(Paths::seedShippedFiles(s, u), QStringList());
-    EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nnew=1\n");
+    EXPECT_EQ(fileBytes(u + "lang.ini"), "[ENG]\nnew=1\n");
     EXPECT_EQ(QFileInfo(u + "lang.ini").lastModified(), later);
-    EXPECT_EQ(contentOf(u + "ENGabout.txt"), "edited by the user");
-    EXPECT_EQ(contentOf(u + "velantrix.ini"), "[Settings]\nMyLang=HUN\n");
-    EXPECT_EQ(contentOf(u + "HUNabout.txt"), "new file");
+    EXPECT_EQ(fileBytes(u + "ENGabout.txt"), "edited by the user");
+    EXPECT_EQ(fileBytes(u + "velantrix.ini"), "[Settings]\nMyLang=HUN\n");
+    EXPECT_EQ(fileBytes(u + "HUNabout.txt"), "new file");
     EXPECT_FALSE(QFile::exists(u + "helper"));
 
     // Nothing newer: a second start changes nothing.
     writeWithTime(u + "lang.ini", "[ENG]\nmine=1\n", later);
     Paths::seedShippedFiles(s, u);
-    EXPECT_EQ(contentOf(u + "lang.ini"), "[ENG]\nmine=1\n");
+    EXPECT_EQ(fileBytes(u + "lang.ini"), "[ENG]\nmine=1\n");
 }
 
 // A disk that fills while a newer shipped file replaces its copy: the copy
@@ -156,7 +141,7 @@ TEST(Paths, SeedingOnAFullDiskKeepsTheEarlierCopy)
         writeWithTime(s + "lang.ini", "[ENG]\nnew=1\n" + QByteArray(20 * 1024, ';') + "\n", then.addDays(30));
         const QStringList failures = Paths::seedShippedFiles(s, u);
         EXPECT_EQ(failures, QStringList{"Unable to write to " + u + "lang.ini: No space left on device"});
-        EXPECT_EQ(contentOf(u + "lang.ini"), earlier);
+        EXPECT_EQ(fileBytes(u + "lang.ini"), earlier);
         EXPECT_EQ(QDir(u).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "lang.ini"}));
         return;
     }

@@ -28,6 +28,13 @@ struct FakeJobScript
     int stops = 0;
 };
 
+// The value after "-i" in one of the recorded runs' arguments.
+inline QString inputOf(const QStringList &args)
+{
+    const int i = int(args.indexOf(QStringLiteral("-i")));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
 class FakeProcessJob : public ProcessJob
 {
 public:

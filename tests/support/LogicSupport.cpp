@@ -35,6 +35,49 @@ void TempProgramDir::writeFile(const QString &name, const QByteArray &content) c
         f.write(content);
 }
 
+bool TempProgramDir::writeProgram(const QString &name, const QByteArray &script) const
+{
+    return ::writeProgram(file(name), script);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+bool writeProgram(const QString &path, const QByteArray &script)
+{
+    return writeBytes(path, script)
+           && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status, in KiB.
+qint64 statusKiB(const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+} // namespace
+
+qint64 peakMemoryKiB() { return statusKiB("VmHWM"); }
+
+qint64 residentKiB() { return statusKiB("VmRSS"); }
+
 QString requireTool(const QString &name) { return findTool(name); }
 
 QString runTool(const QString &program, const QStringList &args, int *exitCode, int timeoutMs)
@@ -78,6 +121,14 @@ void pumpEvents(int ms)
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        pumpEvents(20);
+    return done();
 }
 
 void settleJobs(int ms)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 // A fresh program folder for one test: made empty, set as the program
@@ -16,6 +17,8 @@ public:
     QString path() const; // with trailing '/'
     QString file(const QString &name) const { return path() + name; }
     void writeFile(const QString &name, const QByteArray &content) const;
+    // An executable stand-in program `name` (a shell script) in this folder.
+    bool writeProgram(const QString &name, const QByteArray &script) const;
 
 private:
     QTemporaryDir m_dir;
@@ -44,6 +47,21 @@ QString runTool(const QString &program, const QStringList &args, int *exitCode =
 
 // Pumps the event loop for `ms` milliseconds.
 void pumpEvents(int ms);
+
+// Pumps events until `done` holds or `ms` pass; returns `done()`.
+bool waitFor(const std::function<bool()> &done, int ms = 5000);
+
+// A file's bytes, empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// Writes `data` as the whole file; false when not all of it was written.
+bool writeBytes(const QString &path, const QByteArray &data);
+// Writes an executable stand-in program (a shell script) at `path`.
+bool writeProgram(const QString &path, const QByteArray &script);
+
+// The peak resident size of this process so far (VmHWM) and its resident
+// size now (VmRSS), in KiB; -1 when /proc cannot tell.
+qint64 peakMemoryKiB();
+qint64 residentKiB();
 
 // Awaits the end of every running job (web requests, passes, waits), also
 // of those that one job's end starts; gives up after `ms`.

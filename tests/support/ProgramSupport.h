@@ -3,6 +3,7 @@
 // wiring between the windows.
 #include "app/ProgramWindows.h"
 #include "app/TFrmVelantrix_f.h"
+#include "common/Application.h"
 #include "downloader/TDefParams.h"
 
 #include <QDir>
@@ -64,10 +65,15 @@ inline DlnaHooks dlnaNotInstalled()
 
 // Every window of the program, made and wired as at start-up, with the
 // user's folders in a temporary home. The program folder is the test's own
-// (TempProgramDir, made before this).
+// (TempProgramDir, made before this). The hidden downloader window takes the
+// program-wide exception hook; it is cleared once the windows are gone.
 struct TestProgram
 {
     explicit TestProgram(DlnaHooks dlna = dlnaNotInstalled()) : windows(std::move(dlna)) {}
+    struct HookClear
+    {
+        ~HookClear() { Application::setExceptionHandler({}); }
+    } hookClear; // first made, last gone
     TempUserHome home;
     ProgramWindows windows;
     TFrmVelantrix_f &main() const { return windows.main(); }

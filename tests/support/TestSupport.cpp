@@ -1,9 +1,5 @@
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
-#include <chrono>
-#include <qcoro/qcorotimer.h>
-
 bool ScriptedDialogs::question(QWidget *, const QString &text)
 {
     questions << text;
@@ -55,8 +51,5 @@ QString ScriptedDialogs::chooseFolder(QWidget *, const QString &)
 
 void HookLines::waitForLine()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (lines.isEmpty() && clock.elapsed() < 5000)
-        QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(5)));
+    waitFor([this] { return !lines.isEmpty(); }, 5000);
 }

@@ -4,7 +4,6 @@
 #include "support/LogicSupport.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QWidget>
@@ -66,13 +65,4 @@ inline void click(QWidget *widget)
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
-}
-
-// Pumps events until `done` holds or `ms` pass; returns `done()`.
-inline bool waitFor(const std::function<bool()> &done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        pumpEvents(20);
-    return done();
 }

@@ -7,7 +7,6 @@
 #include "common/RadioGroup.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
-#include "support/VlcPlayerChecks.h"
 #include "platform/ToolLookup.h"
 #include "tools/CameraCommands.h"
 #include "tools/CameraWidgets.h"

@@ -6,7 +6,6 @@
 #include "support/FakeMediaPlayer.h"
 #include "support/FakeProcessJob.h"
 #include "support/TestSupport.h"
-#include "support/VlcPlayerChecks.h"
 #include "platform/ToolLookup.h"
 #include "tools/CameraWidgets.h"
 
@@ -534,8 +533,7 @@ TEST_F(CameraWindow, DeviceSetupWaitsForStopThenRunsTheSetupProgram)
         EXPECT_TRUE(dialogs.messages[0].contains("qv4l2"));
         EXPECT_TRUE(script.runs.isEmpty());
         // one in the program folder is found
-        dir.writeFile("qv4l2", "#!/bin/sh\n");
-        QFile::setPermissions(dir.file("qv4l2"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(dir.writeProgram("qv4l2", "#!/bin/sh\n"));
     }
     script.writeOutput = false;
     QCoro::waitFor(w.SpeedButton3Click());

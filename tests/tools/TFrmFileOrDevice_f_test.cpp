@@ -32,15 +32,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void writeExecutable(const QString &path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexit 0\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
-
 // A rip window over a stand-in host and a scripted mencoder: a program named
 // mencoder lies in the program folder (so it is found), the jobs are fakes
 // and the pauses are zero.
@@ -56,7 +47,7 @@ struct RipWindow
 
     RipWindow()
     {
-        writeExecutable(dir.file("mencoder"));
+        EXPECT_TRUE(dir.writeProgram("mencoder", "#!/bin/sh\nexit 0\n"));
         make();
     }
     void make()
@@ -448,7 +439,7 @@ TEST(DvdRipWindow, ClosingTheMainWindowStopsTheRip)
 {
     TempProgramDir dir(true);
     ScriptedDialogs dialogs;
-    writeExecutable(dir.file("mencoder"));
+    ASSERT_TRUE(dir.writeProgram("mencoder", "#!/bin/sh\nexit 0\n"));
     QTemporaryDir out;
     FakeJobScript script;
     TestProgram program; // wired as at start-up

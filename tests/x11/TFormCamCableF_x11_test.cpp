@@ -6,7 +6,6 @@
 #include "common/PlayerPanel.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
-#include "support/VlcPlayerChecks.h"
 #include "tools/CameraWidgets.h"
 
 #include <QCursor>

@@ -4,7 +4,6 @@
 
 #include "common/RadioGroup.h"
 #include "support/TestSupport.h"
-#include "support/VlcPlayerChecks.h"
 
 #include <QDeadlineTimer>
 #include <QImage>

@@ -102,8 +102,7 @@ TEST(TExeCuter, AMissingProgramCallsNothingBack)
 TEST(TExeCuter, ProgramsAreLookedUpInTheProgramFolderNeverTheCurrentOne)
 {
     TempProgramDir prog;
-    prog.writeFile("zvc-tool", "#!/bin/sh\necho from program folder\n");
-    QFile::setPermissions(prog.file("zvc-tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(prog.writeProgram("zvc-tool", "#!/bin/sh\necho from program folder\n"));
     TExeCuter runner;
     const ProcessOutcome end = QCoro::waitFor(runner.ExecuteApp(QStringLiteral("zvc-tool"), {}, {}));
     EXPECT_TRUE(end.succeeded());
@@ -151,8 +150,7 @@ TEST(TExeCuter, TheChildEndsWithItsOwnerAndCallsNothingBackAfterwards)
     args << QStringLiteral("-c") << QStringLiteral("echo $$ > '%1'; echo first; exec sleep 30").arg(prog.file("pid"));
     QCoro::Task<ProcessOutcome> run =
         runner.ExecuteApp(QStringLiteral("sh"), args, [&](const QString &) { ++calls; });
-    for (int i = 0; i < 200 && calls == 0; ++i)
-        pumpEvents(10);
+    ASSERT_TRUE(waitFor([&] { return calls != 0; }, 2000));
     ASSERT_EQ(calls, 1);
     const qint64 pid = pidWrittenTo(prog.file("pid"));
     ASSERT_GT(pid, 0);
