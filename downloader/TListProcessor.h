@@ -55,7 +55,6 @@ public:
     // Ends every child program and request of the engine and starts no new
     // one: the window is closing. The running operations return soon after.
     void stopAllJobs();
-    bool stopped() const { return m_stopped; }
 
     TDefParams *DefParams() const { return FDefParams; }
     TDefParams *GetDefParams() const { return FDefParams; }
