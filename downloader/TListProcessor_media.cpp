@@ -236,6 +236,5 @@ std::unique_ptr<EncoderJob> TListProcessor::makeEncoder()
         return job;
     });
     encoder->setToolName(QStringLiteral("ffmpeg"));
-    encoder->setReadSize(TExeCuter::kReadSize);
     return encoder;
 }
