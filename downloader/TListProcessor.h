@@ -128,6 +128,11 @@ private:
     // `stop` turns true when the program's close asks the listing to end.
     QCoro::Task<> listIds(QString address, const bool *stop);
     QCoro::Task<> fetchThumbnails(const bool *stop);
+    // The folder the engine's programs run in: the work folder.
+    QString workFolder();
+    // A job for one run: the factory's or a plain one, the engine's child,
+    // in the work folder.
+    ProcessJob *newJob();
 
     QString FEntryPointUrl;
     int FAVCollectorCount = 0;

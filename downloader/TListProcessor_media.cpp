@@ -225,16 +225,7 @@ QString TListProcessor::handOverPath(const TListRecord &record)
 
 std::unique_ptr<EncoderJob> TListProcessor::makeEncoder()
 {
-    // The conversion runs in the work folder, as the downloader's other runs.
-    const QString work = FDefParams ? FDefParams->LocalAppDataPath() : QString();
-    const JobFactory factory = m_jobFactory;
-    // The child belongs to the engine, as every child of the downloader does,
-    // so a close's stopAllJobs() and the engine's end reach it.
-    auto encoder = std::make_unique<EncoderJob>([factory, work, this](QObject *) {
-        ProcessJob *job = factory ? factory(this) : new ProcessJob(TExeCuter::kReadSize, this);
-        job->setWorkingDirectory(work);
-        return job;
-    });
+    auto encoder = std::make_unique<EncoderJob>([this](QObject *) { return newJob(); });
     encoder->setToolName(QStringLiteral("ffmpeg"));
     return encoder;
 }
