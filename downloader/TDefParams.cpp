@@ -52,7 +52,7 @@ TDefParams::TDefParams() : TDefParams(Paths::localAppData(), Paths::documents())
 TDefParams::TDefParams(const QString &localAppDataRoot, const QString &documentsRoot)
     : m_localAppDataRoot(withSlash(localAppDataRoot))
 {
-    LocalAppDataPath(); // the work and thumbnail folders exist from here on
+    LocalAppDataPath(); // the work folder exists from here on
     FOutputDir = withSlash(documentsRoot) + kModuleFolder;
 }
 

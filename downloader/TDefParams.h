@@ -35,10 +35,10 @@ public:
     TDefParams();
     TDefParams(const QString &localAppDataRoot, const QString &documentsRoot);
 
-    // The work folder, with a trailing '/'; the work and thumbnail folders
-    // exist afterwards. Throws DefParamsError when the work folder cannot be
-    // made; a thumbnail folder that cannot be made is reported instead (the
-    // settings still work) and ThumbnailDir() throws.
+    // The work folder, with a trailing '/'; it exists afterwards. Throws
+    // DefParamsError when the work folder cannot be made; a thumbnail folder
+    // that cannot be made is reported instead (the settings still work) and
+    // ThumbnailDir() throws.
     QString LocalAppDataPath();
     QString GetLocalAppDataPath() { return LocalAppDataPath(); }
     // The thumbnail folder "<work folder>tmp/"; throws DefParamsError when it

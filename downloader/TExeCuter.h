@@ -13,7 +13,7 @@ using TArg = std::function<void(const QString &block)>;
 // Makes the job that runs a child; tests install a stand-in.
 using JobFactory = std::function<ProcessJob *(QObject *parent)>;
 
-// Runs one console program of the downloader (yt-dlp, ffmpeg) to its end:
+// Runs one console program of the downloader (yt-dlp) to its end:
 // reads its merged output in blocks of at most 1024 bytes as they arrive,
 // cuts each block at its first NUL, hands it to the callback and keeps the
 // output of the run for `Content`, up to kParsedOutputCap characters (a

@@ -75,10 +75,12 @@ TItemFrame_f::TItemFrame_f(QWidget *parent) : QFrame(parent)
 void TItemFrame_f::SetListRecord(TListRecord *record)
 {
     FListRecord = record;
+    // The frame keeps its own copy of the title: a resize may fit it again
+    // after the engine and its records are gone.
+    m_title = record ? record->title : QString();
     // The whole title as the tooltip, shown as plain text.
-    setToolTip(record && !record->title.isEmpty() ? QStringLiteral("<p>") + record->title.toHtmlEscaped()
-                                                        + QStringLiteral("</p>")
-                                                  : QString());
+    setToolTip(!m_title.isEmpty() ? QStringLiteral("<p>") + m_title.toHtmlEscaped() + QStringLiteral("</p>")
+                                  : QString());
     showTitle();
     m_hasPicture = false;
     if (record && !record->thumbnailLocalPath.isEmpty()) {
@@ -108,12 +110,11 @@ bool TItemFrame_f::eventFilter(QObject *watched, QEvent *event)
 
 void TItemFrame_f::showTitle()
 {
-    const QString title = FListRecord ? FListRecord->title : QString();
     const QFontMetrics metrics = LbTitle->fontMetrics();
     const QRect room = LbTitle->contentsRect().adjusted(LbTitle->margin(), LbTitle->margin(), -LbTitle->margin(),
                                                         -LbTitle->margin());
     const int lines = std::max(1, room.height() / metrics.lineSpacing());
-    LbTitle->setText(fitTitle(title, LbTitle->font(), room.width(), lines));
+    LbTitle->setText(fitTitle(m_title, LbTitle->font(), room.width(), lines));
 }
 
 namespace {

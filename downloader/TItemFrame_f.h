@@ -54,5 +54,6 @@ private:
 
     TDefParams *FDefParams = nullptr;
     TListRecord *FListRecord = nullptr;
+    QString m_title; // the record's title, as SetListRecord found it
     bool m_hasPicture = false;
 };

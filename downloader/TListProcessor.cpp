@@ -157,10 +157,23 @@ QString TListProcessor::missingYtDlpLine(const QString &reason) const
         .arg(reason);
 }
 
+QString TListProcessor::workFolder()
+{
+    return FDefParams ? FDefParams->LocalAppDataPath() : QString();
+}
+
+ProcessJob *TListProcessor::newJob()
+{
+    // The child belongs to the engine, as every child of the downloader does,
+    // so a close's stopAllJobs() and the engine's end reach it.
+    ProcessJob *job = m_jobFactory ? m_jobFactory(this) : new ProcessJob(TExeCuter::kReadSize, this);
+    job->setWorkingDirectory(workFolder());
+    return job;
+}
+
 std::unique_ptr<TExeCuter> TListProcessor::makeRunner()
 {
-    const QString work = FDefParams ? FDefParams->LocalAppDataPath() : QString();
-    return std::make_unique<TExeCuter>(work, m_jobFactory, this);
+    return std::make_unique<TExeCuter>(workFolder(), m_jobFactory, this);
 }
 
 QString TListProcessor::safeNamePiece(const QString &piece, int maxBytes)

@@ -55,7 +55,6 @@ public:
     // Ends every child program and request of the engine and starts no new
     // one: the window is closing. The running operations return soon after.
     void stopAllJobs();
-    bool stopped() const { return m_stopped; }
 
     TDefParams *DefParams() const { return FDefParams; }
     TDefParams *GetDefParams() const { return FDefParams; }
@@ -129,6 +128,11 @@ private:
     // `stop` turns true when the program's close asks the listing to end.
     QCoro::Task<> listIds(QString address, const bool *stop);
     QCoro::Task<> fetchThumbnails(const bool *stop);
+    // The folder the engine's programs run in: the work folder.
+    QString workFolder();
+    // A job for one run: the factory's or a plain one, the engine's child,
+    // in the work folder.
+    ProcessJob *newJob();
 
     QString FEntryPointUrl;
     int FAVCollectorCount = 0;

@@ -77,8 +77,6 @@ QCoro::Task<TListRecord *> TListProcessor::SetOneMediaItem(TListRecord *ListReco
     }
     MediaBusyMark busy(this, ListRecord);
     ListRecord->DownloadOk = false;
-    ListRecord->ConvertedLocalFilePath.clear(); // a new round hands on its own files
-    ListRecord->DownloadReplaced = false;
     try {
         ListRecord->DownloadedLocalFileName = safeDownloadName(ListRecord->DownloadedLocalFileName);
         const QString name = ListRecord->DownloadedLocalFileName;
@@ -141,6 +139,10 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     const TConversionTypeRec *type = ListRecord->ConversionType;
     if (!type)
         throw std::runtime_error("The record has no conversion type");
+    // What this conversion hands on is decided anew, also when it converts
+    // nothing: a new round hands on its own files.
+    ListRecord->ConvertedLocalFilePath.clear();
+    ListRecord->DownloadReplaced = false;
     if (m_stopped)
         co_return false;
     QPointer<TListProcessor> self(this);
@@ -155,9 +157,6 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
                      kLogValue);
         co_return false;
     }
-    // What this conversion hands on is decided anew.
-    ListRecord->ConvertedLocalFilePath.clear();
-    ListRecord->DownloadReplaced = false;
     if (!ListRecord->DownloadOk) {
         LogProcEvent(QStringLiteral("ERROR no conversion, the download failed: ") + name, kLogValue);
         co_return false;
@@ -225,17 +224,7 @@ QString TListProcessor::handOverPath(const TListRecord &record)
 
 std::unique_ptr<EncoderJob> TListProcessor::makeEncoder()
 {
-    // The conversion runs in the work folder, as the downloader's other runs.
-    const QString work = FDefParams ? FDefParams->LocalAppDataPath() : QString();
-    const JobFactory factory = m_jobFactory;
-    // The child belongs to the engine, as every child of the downloader does,
-    // so a close's stopAllJobs() and the engine's end reach it.
-    auto encoder = std::make_unique<EncoderJob>([factory, work, this](QObject *) {
-        ProcessJob *job = factory ? factory(this) : new ProcessJob(TExeCuter::kReadSize, this);
-        job->setWorkingDirectory(work);
-        return job;
-    });
+    auto encoder = std::make_unique<EncoderJob>([this](QObject *) { return newJob(); });
     encoder->setToolName(QStringLiteral("ffmpeg"));
-    encoder->setReadSize(TExeCuter::kReadSize);
     return encoder;
 }

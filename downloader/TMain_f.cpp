@@ -332,8 +332,7 @@ void TMain_f::setUpEngine(const QString &folder)
     if (!m_engine) {
         m_engine = std::make_unique<TListProcessor>();
         m_engine->LocLogEvent = [this](const QString &text, int value) { LogProcEvent(text, value); };
-        if (m_host) // without a host the engine keeps its English texts
-            m_engine->LangText = [this](const QString &key) { return langText(key); };
+        m_engine->LangText = [this](const QString &key) { return langText(key); };
         m_engine->SetDefParams(m_params.get());
     }
 }
@@ -369,12 +368,7 @@ void TMain_f::reportSettingsProblem(int kind, const QString &path, const QString
     LogProcEvent(langText(key).arg(path, reason), kLogNotice);
 }
 
-QString TMain_f::langText(const QString &key) const { return m_host ? m_host->LangText(key) : key; }
-
-QString TMain_f::langText(const QString &key, const QString &english) const
-{
-    return m_host ? m_host->LangText(key) : english;
-}
+QString TMain_f::langText(const QString &key) const { return m_host->LangText(key); }
 
 void TMain_f::reportFailure(const char *where, const std::exception &e)
 {
@@ -599,10 +593,7 @@ void TMain_f::Button1Click()
         return;
     }
     if (!QDir::isAbsolutePath(folder)) {
-        LogProcEvent(langText(QStringLiteral("DownloaderFolderNotAbsolute"),
-                              QStringLiteral("The output folder must be an absolute path: %1"))
-                         .arg(folder),
-                     kLogNotice);
+        LogProcEvent(langText(QStringLiteral("DownloaderFolderNotAbsolute")).arg(folder), kLogNotice);
         return;
     }
     if (!m_params)
@@ -639,7 +630,7 @@ QCoro::Task<> TMain_f::restartDlna(bool announce)
     if (!m_params)
         co_return;
     if (!dlnaInstalled()) {
-        LogProcEvent(langText(DlnaServer::kNotInstalledKey, DlnaServer::notInstalledMessage()), kLogDlna);
+        LogProcEvent(langText(DlnaServer::kNotInstalledKey), kLogDlna);
         co_return;
     }
     // Everything the start needs is taken now: a close may free the settings.
@@ -657,8 +648,8 @@ QCoro::Task<> TMain_f::restartDlna(bool announce)
         const DlnaServer::StartResult result = co_await DlnaServer::start(options);
         if (!result.started)
             failure = result.messageKey.isEmpty()
-                          ? langText(QStringLiteral("DlnaNotStartedPlain"), QStringLiteral("DLNA server not started."))
-                          : result.messageIn(langText(result.messageKey, result.message));
+                          ? langText(QStringLiteral("DlnaNotStartedPlain"))
+                          : result.messageIn(langText(result.messageKey));
     }
     if (!self)
         co_return;
@@ -687,7 +678,7 @@ QCoro::Task<> TMain_f::stopDlna()
 QCoro::Task<> TMain_f::bnResceanClick()
 {
     if (!dlnaInstalled()) {
-        dialogs().message(this, langText(DlnaServer::kNotInstalledKey, DlnaServer::notInstalledMessage()));
+        dialogs().message(this, langText(DlnaServer::kNotInstalledKey));
         co_return;
     }
     co_await restartDlna(true);
@@ -722,11 +713,7 @@ QCoro::Task<> TMain_f::Button3Click()
         co_return;
     }
     const QString version = TListProcessor::oneLine(runner.lines().value(0), kMaxVersionChars);
-    LogProcEvent(langText(QStringLiteral("DownloaderYtDlpFromPackages"),
-                          QStringLiteral("yt-dlp %1 comes from the system's packages; update it with the package "
-                                         "manager (apt)"))
-                     .arg(version),
-                 kLogNotice);
+    LogProcEvent(langText(QStringLiteral("DownloaderYtDlpFromPackages")).arg(version), kLogNotice);
 }
 
 // ------------------------------------------------------------ version check

@@ -43,8 +43,9 @@ class TMain_f : public QDialog
 {
     Q_OBJECT
 public:
-    // `makeParams` makes the settings object (tests give it their folders);
-    // `dlna` is the DLNA layer (empty: the real server).
+    // `host` is the main window's (never null): texts and settings come
+    // through it. `makeParams` makes the settings object (tests give it
+    // their folders); `dlna` is the DLNA layer (empty: the real server).
     explicit TMain_f(MainHost *host, QWidget *parent = nullptr,
                      std::function<TDefParams *()> makeParams = {}, DlnaHooks dlna = {});
     ~TMain_f() override;
@@ -146,7 +147,6 @@ private:
     void saveSetting(const QString &key, const QString &value);
     void reportSettingsProblem(int kind, const QString &path, const QString &reason);
     QString langText(const QString &key) const;
-    QString langText(const QString &key, const QString &english) const; // English without a host
     void appendLog(const QString &text);
     void setPanel(int index, const QString &text);
     QCoro::Task<> restartDlna(bool announce);

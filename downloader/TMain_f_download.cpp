@@ -19,12 +19,11 @@ constexpr int kLogNotice = 10;
 
 QCoro::Task<> TMain_f::handleRecord(TListRecord *record, TItemFrame_f *frame)
 {
-    // The window's busy hold keeps engine, record and types alive; the frame
-    // may go (a close frees it), so it is held by pointer that can tell.
+    // The caller's ContentsHold keeps engine, record and types alive; the
+    // frame is read only here, before the run (a close may free it later).
     // A closed window converts and hands over nothing more; a deleted one
     // took its engine and the record along.
     QPointer<TMain_f> self(this);
-    QPointer<TItemFrame_f> holder(frame);
     QObject *status = frame ? static_cast<QObject *>(frame->FrameStatus) : nullptr;
     co_await m_engine->SetOneMediaItem(record, status);
     if (!self || m_closed || !m_engine)
