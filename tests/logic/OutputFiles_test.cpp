@@ -58,15 +58,15 @@ TEST(SafeFileWrite, CopiesOrKeepsTheTarget)
     const QString source = dir.filePath("logo.png");
     const QString target = dir.filePath("copy.png");
     const QByteArray picture("\x89PNG\r\n\x1a\n\0picture", 16);
-    writeBytes(source, picture);
+    ASSERT_TRUE(writeBytes(source, picture));
     EXPECT_EQ(copyFileSafely(source, target), QString());
-    EXPECT_EQ(bytes(target), picture);
+    EXPECT_EQ(fileBytes(target), picture);
 
-    writeBytes(target, "earlier");
+    ASSERT_TRUE(writeBytes(target, "earlier"));
     QDir(dir.path()).mkdir("folder");
     for (const QString &unreadable : {dir.filePath("missing.png"), dir.filePath("folder")}) {
         EXPECT_FALSE(copyFileSafely(unreadable, target).isEmpty()) << unreadable.toStdString();
-        EXPECT_EQ(bytes(target), QByteArray("earlier"));
+        EXPECT_EQ(fileBytes(target), QByteArray("earlier"));
     }
     EXPECT_EQ(entries(dir.path()), (QStringList{"copy.png", "logo.png"})); // no temporary left
 }
