@@ -66,7 +66,7 @@ int main(int argc, char **argv)
                                                               + downloadArguments(download, record.webpage_url));
     rec[QStringLiteral("ffmpeg")] = QJsonArray::fromStringList(
         QStringList(findTool(QStringLiteral("ffmpeg")))
-        + conversionArguments(download, *recipe, temporaryOutputPath(output)));
+        + conversionRunArguments(download, *recipe, temporaryOutputPath(output)));
     QTextStream(stdout) << QJsonDocument(rec).toJson(QJsonDocument::Compact) << '\n';
     return 0;
 }

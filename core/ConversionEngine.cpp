@@ -6,6 +6,7 @@
 #include "core/ConversionCommands.h"
 #include "core/ConversionQueue.h"
 #include "core/MainHost.h"
+#include "core/OutputGuarantees.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -176,9 +177,12 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         filter = logoFilterArguments(s.logoForEncoder, s.rotated);
     else if (s.rotated)
         filter = rotationFilterArguments(s.transposeValue);
-    const QStringList args = fillCommandArguments(s.expert ? s.expertCommand : taken.CommandTemplate,
-                                                  source, temporary, filter,
-                                                  s.expert ? std::nullopt : s.cut);
+    QStringList args = fillCommandArguments(s.expert ? s.expertCommand : taken.CommandTemplate,
+                                            source, temporary, filter, s.expert ? std::nullopt : s.cut);
+    // A preset's output is what the preset promises, whatever the source;
+    // an expert command runs as the user typed it.
+    if (!s.expert)
+        args = withOutputGuarantees(args);
 
     // A request that arrives while the encoder runs ends the running
     // encoder and starts nothing itself.

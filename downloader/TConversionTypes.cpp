@@ -1,5 +1,7 @@
 #include "downloader/TConversionTypes.h"
 
+#include "core/OutputGuarantees.h"
+
 TConversionTypes::TConversionTypes()
 {
     const struct
@@ -71,6 +73,12 @@ QStringList conversionArguments(const QString &download, const ConversionRecipe 
     args << recipe.tokens();
     args << output;
     return args;
+}
+
+QStringList conversionRunArguments(const QString &download, const ConversionRecipe &recipe,
+                                   const QString &output)
+{
+    return withOutputGuarantees(conversionArguments(download, recipe, output));
 }
 
 QString conversionArgumentsText(const QString &download, const ConversionRecipe &recipe,

@@ -54,6 +54,12 @@ std::optional<ConversionRecipe> conversionRecipe(const QString &id);
 QStringList conversionArguments(const QString &download, const ConversionRecipe &recipe,
                                 const QString &output);
 
+// The arguments a conversion runs with: conversionArguments() with the
+// options that make every video output play anywhere, whatever the
+// download's pictures (see withOutputGuarantees).
+QStringList conversionRunArguments(const QString &download, const ConversionRecipe &recipe,
+                                   const QString &output);
+
 // The same run as one line for the log: the paths in double quotes.
 QString conversionArgumentsText(const QString &download, const ConversionRecipe &recipe,
                                 const QString &output);

@@ -190,7 +190,7 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     if (found.isEmpty()) {
         run.failure = QStringLiteral("ffmpeg could not be started: program not found");
     } else {
-        run = co_await encoder->run(found, conversionArguments(download, *recipe, temporary), output, temporary);
+        run = co_await encoder->run(found, conversionRunArguments(download, *recipe, temporary), output, temporary);
         if (!self)
             co_return false;
     }

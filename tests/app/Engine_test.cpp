@@ -123,7 +123,13 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     const QStringList &args = child.runs[0];
     const int vf = int(args.indexOf("-vf"));
     ASSERT_GE(vf, 0);
-    EXPECT_EQ(args[vf + 1], logoFilterArguments(copy, true).at(1));
+    // This template chooses no output size, so an odd-sized source would
+    // lose its last column or row at the chain's end.
+    QString logoGraph = logoFilterArguments(copy, true).at(1);
+    ASSERT_TRUE(logoGraph.endsWith("[out]"));
+    logoGraph.chop(5);
+    logoGraph += ",crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0[out]";
+    EXPECT_EQ(args[vf + 1], logoGraph);
     EXPECT_TRUE(args[vf + 1].contains("[in]transpose=1 [rotate]"));
 
     // A logo larger than the output size is refused.
@@ -136,7 +142,8 @@ TEST_F(EngineTest, LogoChoiceCopyPreviewHintAndFilter)
     chooseRotation("3");
     convertAgain();
     ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(child.runs[1].mid(child.runs[1].indexOf("-vf"), 2), (QStringList{"-vf", "transpose=3"}));
+    EXPECT_EQ(child.runs[1].mid(child.runs[1].indexOf("-vf"), 2),
+              (QStringList{"-vf", "transpose=3,crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0"}));
     w->Logo->setItemIndex(1);
     useExpertMode();
     convertAgain();

@@ -180,6 +180,44 @@ TEST(TListProcessorMedia, EachTypeWithTheRealFfmpeg)
     }
 }
 
+// Downloads whose pictures XviD cannot take as they are: an odd size and
+// RGB pixels. Both convert, to 4:2:0 at an even size.
+TEST(TListProcessorMedia, XvidTypeConvertsOddSizedAndRgbDownloads)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    TempProgramDir prog;
+    struct Download { const char *name; const char *picture; QStringList coding; const char *size; };
+    const Download downloads[] = {
+        {"odd.mkv", "testsrc=size=213x283:rate=10:duration=1", {"-c:v", "ffv1", "-pix_fmt", "yuv420p"}, "212x282"},
+        {"rgb.avi", "testsrc=size=64x48:rate=10:duration=1", {"-c:v", "png", "-pix_fmt", "rgb24"}, "64x48"},
+    };
+    for (const Download &d : downloads) {
+        SCOPED_TRACE(d.name);
+        Bench b;
+        b.record.DownloadedLocalFileName = d.name;
+        const QString download = b.out() + "AudioVideo/" + d.name;
+        int code = -1;
+        const QString made = runTool(ffmpeg,
+                                     QStringList{"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", d.picture,
+                                                 "-f", "lavfi", "-i", "sine=duration=1"}
+                                         + d.coding + QStringList{"-c:a", "pcm_s16le", "-shortest", download},
+                                     &code);
+        ASSERT_EQ(code, 0) << made.toStdString();
+        b.download();
+        b.convert("60");
+        const QString output = b.out() + "AudioVideo/" + d.name + "_new.avi";
+        EXPECT_EQ(b.status->text(), "Conversion ok") << b.joined().toStdString();
+        ASSERT_TRUE(QFile::exists(output)) << b.joined().toStdString();
+        EXPECT_FALSE(QFile::exists(download));
+        const QString picture = runTool(ffprobe, {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                  "stream=codec_name,pix_fmt,width,height", "-of", "csv=p=0", output})
+                                    .trimmed();
+        const QStringList size = QString(d.size).split('x');
+        EXPECT_EQ(picture, QString("mpeg4,%1,%2,yuv420p").arg(size[0], size[1])) << picture.toStdString();
+    }
+}
+
 TEST(TListProcessorMedia, RepackagingThatFailsKeepsTheDownload)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");

@@ -177,7 +177,11 @@ TEST_F(ConversionEngineTest, RefusalsShowTheirMessageAndStartNothing)
     settings.s.outputSize = "640x480";
     convert();
     ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_FALSE(child.runs[0].contains("-vf"));
+    // No overlay: the one filter is the even size, as this template chooses no size.
+    const int vf = int(child.runs[0].indexOf("-vf"));
+    ASSERT_GE(vf, 0);
+    EXPECT_EQ(child.runs[0][vf + 1], "crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0");
+    EXPECT_EQ(child.runs[0].count("-vf"), 1);
     EXPECT_EQ(output(a), mediaPath("out/A.aviTo.mp4"));
     EXPECT_EQ(child.runs[0].last(), temporaryOutputPath(output(a)));
     EXPECT_EQ(messages.size(), 3);

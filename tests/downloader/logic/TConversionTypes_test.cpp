@@ -88,6 +88,23 @@ TEST(ConversionRecipe, TypesGiveTheirTokensFolderAndEnding)
     }
 }
 
+TEST(ConversionRecipe, TheXvidTypeRunsWithPicturesEveryPlayerTakes)
+{
+    const QString in = "/o/AudioVideo/clip.mp4", out = "/o/AudioVideo/clip.mp4_new.avi";
+    const auto xvid = conversionRecipe("60");
+    ASSERT_TRUE(xvid);
+    // The type's own arguments first, then 4:2:0 at an even size and a constant frame rate.
+    const QStringList added{"-pix_fmt", "yuv420p", "-vf", "crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0",
+                            "-fps_mode:v", "cfr", out};
+    EXPECT_EQ(conversionRunArguments(in, *xvid, out), conversionArguments(in, *xvid, out).mid(0, 19) + added);
+    // Sound alone and the repackaging keep their arguments.
+    for (const char *id : {"18", "20", "30", "40", "50"}) {
+        const auto recipe = conversionRecipe(id);
+        ASSERT_TRUE(recipe);
+        EXPECT_EQ(conversionRunArguments(in, *recipe, out), conversionArguments(in, *recipe, out)) << id;
+    }
+}
+
 TEST(ConversionRecipe, LogTextKeepsTheWrittenFormWithQuotedPaths)
 {
     const auto r = conversionRecipe("18");
