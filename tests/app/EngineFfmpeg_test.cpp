@@ -223,6 +223,54 @@ TEST_F(EngineFfmpegTest, FailedAndAbortedRunsLeaveTheEarlierOutputAsItWas)
     EXPECT_FALSE(QFile::exists(temporaryOutputPath(out)));
 }
 
+namespace {
+// The real encoder, reading its input at its own pace ("-re"), so that a
+// run lasts as long as its clip.
+class RealTimeJob : public ProcessJob
+{
+public:
+    using ProcessJob::ProcessJob;
+    QCoro::Task<ProcessOutcome> run(QString program, QStringList args) override
+    {
+        args.insert(args.indexOf("-i"), "-re");
+        co_return co_await ProcessJob::run(program, args);
+    }
+};
+} // namespace
+
+// "Save at" on: an item is converted, then converted again from another
+// clip and aborted midway. The earlier video and its still frame stay byte
+// for byte, and nothing of the aborted run is left.
+TEST_F(EngineFfmpegTest, AnAbortedRerunKeepsTheEarlierVideoAndItsStillFrame)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 2, "160x120"));
+    choosePreset();
+    w->ChBKeplopas->setChecked(true);
+    w->EdKeplopas->setText("1");
+    TFrKezelorekordF *item = addItem("a.avi");
+    convert();
+    ASSERT_TRUE(isDone(item)) << item->log->toPlainText().toStdString();
+    const QString out = item->item().ConvertedPath;
+    const QByteArray earlier = fileBytes(out), earlierStill = fileBytes(stillFramePath(out));
+    ASSERT_FALSE(earlier.isEmpty());
+    ASSERT_EQ(QImage(stillFramePath(out)).size(), QSize(160, 120));
+
+    // Another picture under the same name, converted in real time.
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 30, "320x240"));
+    w->Engine->jobFactory = [](QObject *parent) { return new RealTimeJob(999, parent); };
+    auto pass = w->ToolButton6Click();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }, 30000))
+        << item->log->toPlainText().toStdString();
+    w->ToolButton2Click();
+    QCoro::waitFor(pass);
+    EXPECT_TRUE(isToDo(item)) << item->log->toPlainText().toStdString();
+    EXPECT_EQ(fileBytes(out), earlier);
+    EXPECT_EQ(fileBytes(stillFramePath(out)), earlierStill);
+    EXPECT_EQ(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.avi", "a.aviTo.mp4", "a.aviTo.mp4.png"}));
+}
+
 // The reason of a failure stays in view: the log shows its newest lines.
 TEST_F(EngineFfmpegTest, AFailedItemsLogShowsItsNewestLines)
 {
