@@ -231,18 +231,17 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
 
     const bool converted = main.succeeded && isUsableOutput(output);
     // The still frame belongs to the video beside it. A new output gets a
-    // new picture. A run that made nothing (aborted or failed) keeps the
-    // earlier output and never replaces its picture: only where no picture
-    // of that name exists is one taken, from that kept output. The aborted
-    // run's partial file is gone by now and gives none, nor does a file cut
-    // off by another item's request.
+    // new picture. A run that made nothing (aborted, failed or cut off by
+    // another item's request) keeps the earlier output and never replaces
+    // its picture: only where no picture of that name exists is one taken,
+    // from that kept output. The run's own partial file is gone by now.
     const QString picture = stillFramePath(output);
     QString stillFrom;
     if (converted)
         stillFrom = output;
     else if (!QFileInfo::exists(picture) && isUsableOutput(output))
         stillFrom = output;
-    if (s.stillFrame && !s.expert && !interrupted && !stillFrom.isEmpty()) {
+    if (s.stillFrame && !s.expert && !stillFrom.isEmpty()) {
         // Staged like the video, so a disk that fills keeps an earlier picture.
         const QString pictureTemporary = temporaryOutputPath(picture);
         auto *still = new EncoderJob(jobFactory, this);
