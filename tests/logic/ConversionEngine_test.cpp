@@ -312,10 +312,12 @@ TEST_F(ConversionEngineTest, ARunThatMadeNothingNeverReplacesTheStillFrame)
         const QString a = addItem(QStringLiteral("%1.avi").arg(added));
         const QString out = source(a) + QStringLiteral("To.mp4");
         const QString picture = stillFramePath(out);
-        if (c.earlierOutput)
+        if (c.earlierOutput) {
             ASSERT_TRUE(writeBytes(out, "earlier video"));
-        if (c.earlierPicture)
+        }
+        if (c.earlierPicture) {
             ASSERT_TRUE(writeBytes(picture, "earlier picture"));
+        }
         child.during = [&](int run, const QStringList &) {
             if (run == 0 && c.aborted)
                 engine.abort();
