@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -260,8 +261,18 @@ TEST_F(EngineFfmpegTest, AnAbortedRerunKeepsTheEarlierVideoAndItsStillFrame)
     ASSERT_TRUE(makeClip(mediaPath("a.avi"), 30, "320x240"));
     w->Engine->jobFactory = [](QObject *parent) { return new RealTimeJob(999, parent); };
     auto pass = w->ToolButton6Click();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }, 30000))
-        << item->log->toPlainText().toStdString();
+    // Aborted once ffmpeg reports two seconds done, so that the part written
+    // holds the still frame's second.
+    const QRegularExpression progress("time=(\\d+):(\\d+):(\\d+\\.\\d+)");
+    auto secondsDone = [&] {
+        double done = 0;
+        for (auto it = progress.globalMatch(item->log->toolTip()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            done = m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toDouble();
+        }
+        return done;
+    };
+    ASSERT_TRUE(waitFor([&] { return secondsDone() >= 2.0; }, 60000)) << item->log->toPlainText().toStdString();
     w->ToolButton2Click();
     QCoro::waitFor(pass);
     EXPECT_TRUE(isToDo(item)) << item->log->toPlainText().toStdString();
