@@ -218,8 +218,6 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     m_interruptedByRequest = false;
     auto *encoder = new EncoderJob(jobFactory, this);
     encoder->setChunkHandler(toLog);
-    // An aborted run's partial file still gives the still frame.
-    encoder->setKeepTemporaryOnFailure(s.stillFrame && !s.expert);
     m_encoder = encoder;
     const EncoderRun main = co_await encoder->run(program, args, output, temporary);
     if (!self)
@@ -235,18 +233,20 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
 
     emit listWalk(true);
 
-    const bool aborted = ConversionAborted;
     const bool converted = main.succeeded && isUsableOutput(output);
-    // The still frame: also after an abort (from the part written), never
-    // from a file cut off by another item's request or from a failed run.
+    // The still frame belongs to the video beside it. A new output gets a
+    // new picture. A run that made nothing (aborted, failed or cut off by
+    // another item's request) keeps the earlier output and never replaces
+    // its picture: only where no picture of that name exists is one taken,
+    // from that kept output. The run's own partial file is gone by now.
+    const QString picture = stillFramePath(output);
     QString stillFrom;
     if (converted)
         stillFrom = output;
-    else if (aborted && isUsableOutput(temporary))
-        stillFrom = temporary;
-    if (s.stillFrame && !s.expert && !interrupted && !stillFrom.isEmpty()) {
+    else if (!QFileInfo::exists(picture) && isUsableOutput(output))
+        stillFrom = output;
+    if (s.stillFrame && !s.expert && !stillFrom.isEmpty()) {
         // Staged like the video, so a disk that fills keeps an earlier picture.
-        const QString picture = stillFramePath(output);
         const QString pictureTemporary = temporaryOutputPath(picture);
         auto *still = new EncoderJob(jobFactory, this);
         still->setChunkHandler(toLog);
@@ -261,7 +261,6 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         if (!run.succeeded && !run.failure.isEmpty())
             m_list.showFailure(itemName, memoTail(run.tail), run.failure);
     }
-    encoder->discardTemporary();
     encoder->deleteLater();
 
     // An item removed during its run stays removed.

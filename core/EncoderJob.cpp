@@ -77,7 +77,7 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
     if (!m_job) {
         // The job's owner (a factory may give it another parent) went during
         // the run and ended the child with it: nothing was made.
-        if (staged && !m_keepTemporary)
+        if (staged)
             discardTemporary();
         run.started = end.started;
         run.stopped = true;
@@ -126,8 +126,7 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
                 run.succeeded = false;
                 run.failure = QStringLiteral("%1 made no output file.").arg(tool);
             }
-            if (!m_keepTemporary)
-                discardTemporary();
+            discardTemporary();
         }
     }
     co_return run;

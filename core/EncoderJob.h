@@ -45,9 +45,6 @@ public:
     void setToolName(const QString &name) { m_toolName = name; }
     // The read size of the child's output (999 bytes unless set).
     void setReadSize(int bytes) { m_readSize = bytes; }
-    // Keeps the temporary file of a failed or stopped run (the caller takes
-    // something from it, then calls discardTemporary()).
-    void setKeepTemporaryOnFailure(bool keep) { m_keepTemporary = keep; }
     // A tool's own test that a finished file is whole, given the run's last
     // output and the file's size (mencoder exits 0 and prints no error when
     // the disk fills; only the stream sizes it reports tell). A file that
@@ -59,17 +56,17 @@ public:
                                 QString temporary = {});
     void stop();
     bool isRunning() const { return m_job != nullptr; }
-    void discardTemporary();
 
     // The encoder: ffmpeg found the usual way, else the program folder's.
     static QString encoderProgram(const QString &programDir);
 
 private:
+    void discardTemporary();
+
     Factory m_factory;
     ProcessJob::ChunkHandler m_onChunk;
     QPointer<ProcessJob> m_job; // only while a run is under way
     QString m_temporary;
-    bool m_keepTemporary = false;
     WholeFileCheck m_wholeFileCheck;
     QString m_toolName = QStringLiteral("ffmpeg");
     int m_readSize = 999;

@@ -79,11 +79,6 @@ public:
     QCoro::Task<TListRecord *> SetOneMediaItem(TListRecord *ListRecord, QObject *Progress);
     QCoro::Task<bool> ConvertMediaFile(TListRecord *ListRecord, QObject *Progress);
 
-    // The file the window hands to the conversion list after a record's
-    // download and conversion: the conversion's output when it replaced the
-    // download, else the download.
-    static QString handOverPath(const TListRecord &record);
-
     // The text after the last "/" ("" when it ends with "/").
     static QString ExtractUrl(const QString &url);
     // A title as it is kept: at most kMaxTitleChars characters, no

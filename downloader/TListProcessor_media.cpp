@@ -139,10 +139,6 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     const TConversionTypeRec *type = ListRecord->ConversionType;
     if (!type)
         throw std::runtime_error("The record has no conversion type");
-    // What this conversion hands on is decided anew, also when it converts
-    // nothing: a new round hands on its own files.
-    ListRecord->ConvertedLocalFilePath.clear();
-    ListRecord->DownloadReplaced = false;
     if (m_stopped)
         co_return false;
     QPointer<TListProcessor> self(this);
@@ -196,11 +192,10 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
     }
 
     if (run.succeeded) {
-        ListRecord->ConvertedLocalFilePath = output;
         setStatus(ListRecord, QStringLiteral("Conversion ok"));
         // Only a conversion that counted as made may replace the download.
         if (type->DeleteLocalFileIfConverted)
-            ListRecord->DownloadReplaced = QFile::remove(download);
+            QFile::remove(download);
     } else {
         const QString install = run.started ? QString()
                                             : QStringLiteral(" (")
@@ -215,11 +210,6 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
                                           QStringLiteral("Conversion failed")));
     }
     co_return false;
-}
-
-QString TListProcessor::handOverPath(const TListRecord &record)
-{
-    return record.DownloadReplaced ? record.ConvertedLocalFilePath : record.DownloadedLocalFilePath;
 }
 
 std::unique_ptr<EncoderJob> TListProcessor::makeEncoder()

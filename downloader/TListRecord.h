@@ -39,6 +39,4 @@ public:
     // Download and conversion of the record (SetOneMediaItem, ConvertMediaFile).
     bool DownloadOk = false; // the latest download left its file there
     bool MediaBusy = false;  // a download or conversion of the record runs
-    QString ConvertedLocalFilePath; // the latest conversion's output, once it counted as made
-    bool DownloadReplaced = false;  // that conversion deleted the download (types "60", "50")
 };

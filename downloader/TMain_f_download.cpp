@@ -31,7 +31,10 @@ QCoro::Task<> TMain_f::handleRecord(TListRecord *record, TItemFrame_f *frame)
     co_await m_engine->ConvertMediaFile(record, nullptr);
     if (!self || m_closed)
         co_return;
-    Converted(TListProcessor::handOverPath(*record));
+    // The download's path for every type: the main window lists it only
+    // when it is there, so a download that an AVI conversion replaced is not
+    // listed, and one whose conversion failed is.
+    Converted(record->DownloadedLocalFilePath);
 }
 
 QCoro::Task<> TMain_f::DownloadItem(QObject *sender)

@@ -365,29 +365,30 @@ QCoro::Task<> EditorJobs::addImages(QStringList pictures)
             co_return;
         if (m_interrupted)
             break;
-        if (!made.succeeded)
+        // A step's success line shows only when its tool made its file;
+        // otherwise the picture's lines end with the tool's reason.
+        if (!made.succeeded) {
             reportFailure(made);
+            continue;
+        }
         addMemoLine(kImageCreated);
         addMemoLine(kCreateBlank);
         // A free name: clips cut from an earlier picture video keep their source.
         const QString video = unusedFileName(EditorRender::pictureVideo(work, path));
-        if (made.succeeded) {
-            const EncoderRun sound = co_await runStaged(
-                ffmpeg, QStringLiteral("ffmpeg"),
-                EditorRender::blankTrackArguments(blank, picture, temporaryOutputPath(video)), video, QString());
-            if (!self)
-                co_return;
-            if (m_interrupted) {
-                QFile::remove(picture);
-                break;
-            }
-            if (sound.succeeded)
-                emit sourceVideoMade(video);
-            else
-                reportFailure(sound);
-        }
-        addMemoLine(kBlankCreated);
+        const EncoderRun sound = co_await runStaged(
+            ffmpeg, QStringLiteral("ffmpeg"),
+            EditorRender::blankTrackArguments(blank, picture, temporaryOutputPath(video)), video, QString());
+        if (!self)
+            co_return;
         QFile::remove(picture);
+        if (m_interrupted)
+            break;
+        if (sound.succeeded) {
+            emit sourceVideoMade(video);
+            addMemoLine(kBlankCreated);
+        } else {
+            reportFailure(sound);
+        }
     }
     addMemoLine(kEndImage);
     emit progressChanged(0);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -221,6 +222,64 @@ TEST_F(EngineFfmpegTest, FailedAndAbortedRunsLeaveTheEarlierOutputAsItWas)
     EXPECT_TRUE(isToDo(item));
     EXPECT_EQ(fileBytes(out), earlier);
     EXPECT_FALSE(QFile::exists(temporaryOutputPath(out)));
+}
+
+namespace {
+// The real encoder, reading its input at its own pace ("-re"), so that a
+// run lasts as long as its clip.
+class RealTimeJob : public ProcessJob
+{
+public:
+    using ProcessJob::ProcessJob;
+    QCoro::Task<ProcessOutcome> run(QString program, QStringList args) override
+    {
+        args.insert(args.indexOf("-i"), "-re");
+        co_return co_await ProcessJob::run(program, args);
+    }
+};
+} // namespace
+
+// "Save at" on: an item is converted, then converted again from another
+// clip and aborted midway. The earlier video and its still frame stay byte
+// for byte, and nothing of the aborted run is left.
+TEST_F(EngineFfmpegTest, AnAbortedRerunKeepsTheEarlierVideoAndItsStillFrame)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 2, "160x120"));
+    choosePreset();
+    w->ChBKeplopas->setChecked(true);
+    w->EdKeplopas->setText("1");
+    TFrKezelorekordF *item = addItem("a.avi");
+    convert();
+    ASSERT_TRUE(isDone(item)) << item->log->toPlainText().toStdString();
+    const QString out = item->item().ConvertedPath;
+    const QByteArray earlier = fileBytes(out), earlierStill = fileBytes(stillFramePath(out));
+    ASSERT_FALSE(earlier.isEmpty());
+    ASSERT_EQ(QImage(stillFramePath(out)).size(), QSize(160, 120));
+
+    // Another picture under the same name, converted in real time.
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 30, "320x240"));
+    w->Engine->jobFactory = [](QObject *parent) { return new RealTimeJob(999, parent); };
+    auto pass = w->ToolButton6Click();
+    // Aborted once ffmpeg reports two seconds done, so that the part written
+    // holds the still frame's second.
+    const QRegularExpression progress("time=(\\d+):(\\d+):(\\d+\\.\\d+)");
+    auto secondsDone = [&] {
+        double done = 0;
+        for (auto it = progress.globalMatch(item->log->toolTip()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            done = m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toDouble();
+        }
+        return done;
+    };
+    ASSERT_TRUE(waitFor([&] { return secondsDone() >= 2.0; }, 60000)) << item->log->toPlainText().toStdString();
+    w->ToolButton2Click();
+    QCoro::waitFor(pass);
+    EXPECT_TRUE(isToDo(item)) << item->log->toPlainText().toStdString();
+    EXPECT_EQ(fileBytes(out), earlier);
+    EXPECT_EQ(fileBytes(stillFramePath(out)), earlierStill);
+    EXPECT_EQ(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.avi", "a.aviTo.mp4", "a.aviTo.mp4.png"}));
 }
 
 // The reason of a failure stays in view: the log shows its newest lines.

@@ -151,7 +151,7 @@ TEST(TListProcessorMedia, EachTypeWithTheRealFfmpeg)
             EXPECT_TRUE(b.log.isEmpty()) << b.joined().toStdString();
             EXPECT_EQ(b.status->text(), "Download complett");
             EXPECT_TRUE(QFile::exists(download));
-            EXPECT_EQ(TListProcessor::handOverPath(b.record), download);
+            EXPECT_EQ(b.record.DownloadedLocalFilePath, download);
             continue;
         }
         const QString output = b.out() + row.output;
@@ -161,8 +161,10 @@ TEST(TListProcessorMedia, EachTypeWithTheRealFfmpeg)
         EXPECT_EQ(b.status->text(), "Conversion ok") << b.joined().toStdString();
         ASSERT_TRUE(QFile::exists(output));
         EXPECT_EQ(QFile::exists(download), !row.downloadGoes);
-        // The list gets the conversion's output where it replaced the download.
-        EXPECT_EQ(TListProcessor::handOverPath(b.record), row.downloadGoes ? output : download);
+        // The window hands on the download's path for every type; where the
+        // AVI replaced the download, that file is gone and the list gets
+        // nothing.
+        EXPECT_EQ(b.record.DownloadedLocalFilePath, download);
         EXPECT_FALSE(QFile::exists(temporaryOutputPath(output)));
         const QJsonArray s = streams(ffprobe, output);
         if (QString(row.id) == "50") {
@@ -251,7 +253,7 @@ TEST(TListProcessorMedia, RepackagingThatFailsKeepsTheDownload)
     EXPECT_EQ(fileBytes(output), QByteArray("old")) << "the earlier result stays as it was";
     EXPECT_EQ(QDir(b.out() + "AudioVideo").entryList(QDir::Files | QDir::Hidden),
               QStringList({"clip-abc.mp4", "clip-abc.mp4_new.avi"}));
-    EXPECT_EQ(TListProcessor::handOverPath(b.record), download);
+    EXPECT_EQ(b.record.DownloadedLocalFilePath, download); // the kept download is handed on
 }
 
 // A disk that fills during the conversion: ffmpeg's result does not count,
@@ -278,8 +280,7 @@ TEST(TListProcessorMedia, AConversionOnAFullDiskLeavesNothingAndKeepsTheDownload
         EXPECT_GE(b.find("ERROR Conversion failed: " + output + ": ffmpeg "), 0) << b.joined().toStdString();
         EXPECT_EQ(fileBytes(download), original);
         EXPECT_EQ(QDir(b.out() + "AudioVideo").entryList(QDir::Files | QDir::Hidden), QStringList{"clip-abc.mp4"});
-        EXPECT_EQ(b.record.ConvertedLocalFilePath, "");
-        EXPECT_EQ(TListProcessor::handOverPath(b.record), download) << "the kept download, no result";
+        EXPECT_EQ(b.record.DownloadedLocalFilePath, download) << "the kept download is handed on";
         return;
     }
     QTemporaryDir dir;
@@ -312,7 +313,7 @@ TEST(TListProcessorMedia, AStoppedConversionLeavesNothingOfItself)
     EXPECT_TRUE(QFileInfo(download).isFile());
     EXPECT_EQ(QDir(b.out() + "AudioVideo").entryList(QDir::Files | QDir::Hidden),
               QStringList({"clip-abc.mp4", "clip-abc.mp4_new.avi"}));
-    EXPECT_EQ(TListProcessor::handOverPath(b.record), download);
+    EXPECT_EQ(b.record.DownloadedLocalFilePath, download); // the kept download is handed on
 }
 
 // A yt-dlp stand-in that writes the "-o" file (its template undone) and

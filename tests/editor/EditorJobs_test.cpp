@@ -400,7 +400,30 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     EXPECT_TRUE(made.isEmpty());
     EXPECT_EQ(memoLines.filter("convert ended with an error (exit code 1).").size(), 1);
     EXPECT_EQ(tools.runs.size(), 1); // no silent track for a picture video that was not made
+    // No success line: the picture's lines end with the tool's reason.
+    ASSERT_GE(memoLines.size(), 4);
+    EXPECT_EQ(memoLines.first(), "Begin image process");
+    EXPECT_EQ(memoLines[1], "Create image video");
+    EXPECT_EQ(memoLines[memoLines.size() - 2], "convert ended with an error (exit code 1).");
     EXPECT_EQ(memoLines.last(), "End image process");
+    for (const char *success : {"Image video creted", "Create blank audio track", "Createed blank audio complett"})
+        EXPECT_FALSE(memoLines.contains(success)) << success;
+
+    // The silent track fails: the picture video was made, the track's
+    // success line does not show.
+    memoLines.clear();
+    tools.runs.clear();
+    tools.exitCodeFor = [](int run) { return run == 1 ? 1 : 0; };
+    QCoro::waitFor(jobs.addImages({dir.file("a.png")}));
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_EQ(tools.runs.size(), 2);
+    ASSERT_GE(memoLines.size(), 6);
+    EXPECT_EQ(memoLines.mid(0, 4), QStringList({"Begin image process", "Create image video", "Image video creted",
+                                               "Create blank audio track"}));
+    EXPECT_EQ(memoLines[memoLines.size() - 2], "ffmpeg ended with an error (exit code 1).");
+    EXPECT_EQ(memoLines.last(), "End image process");
+    EXPECT_FALSE(memoLines.contains("Createed blank audio complett"));
+    EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));
 
     // Interrupt ends the picture job before the next picture.
     dir.writeFile("b.png", "png");

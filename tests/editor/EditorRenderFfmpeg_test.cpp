@@ -216,6 +216,28 @@ TEST_F(RealRender, PictureBecomesASourceVideoWithSound)
     EXPECT_FALSE(QFile::exists(dir.path() + "videos/tmp/pictureTo.mpg"));
 }
 
+// A file that ImageMagick cannot read as a picture: the memo gives its
+// reason and no success line, and no source row is added.
+TEST_F(RealRender, APictureImageMagickCannotReadGivesNoSuccessLine)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(convert, "convert");
+    dir.writeFile("broken.png", "this is no picture");
+    QStringList made;
+    QObject::connect(&jobs, &EditorJobs::sourceVideoMade, [&](const QString &p) { made << p; });
+    QCoro::waitFor(jobs.addImages({dir.file("broken.png")}));
+    const std::string memo = memoLines.join('\n').toStdString();
+    EXPECT_TRUE(made.isEmpty()) << memo;
+    ASSERT_GE(memoLines.size(), 5) << memo;
+    EXPECT_EQ(memoLines.mid(0, 2), QStringList({"Begin image process", "Create image video"})) << memo;
+    EXPECT_TRUE(memoLines[2].contains("broken.png")) << memo; // ImageMagick's reason
+    EXPECT_TRUE(memoLines[memoLines.size() - 2].startsWith("convert ended with an error (exit code ")) << memo;
+    EXPECT_EQ(memoLines.last(), "End image process");
+    for (const char *success : {"Image video creted", "Create blank audio track", "Createed blank audio complett"})
+        EXPECT_FALSE(memoLines.contains(success)) << success;
+    EXPECT_TRUE(QDir(dir.path() + "videos/tmp").entryList(QDir::Files | QDir::Hidden).isEmpty()) << memo;
+}
+
 // An MP3 on the timeline is cut with a black picture: the render holds
 // every clip, with picture and sound, in both passes.
 TEST_F(RealRender, AnMp3OnTheTimelineKeepsTheRenderWhole)

@@ -276,16 +276,71 @@ TEST_F(ConversionEngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
         }
     };
     convert();
-    // The aborted item's run and its still frame (from the part written);
-    // nothing else started, and the part is gone.
-    ASSERT_EQ(child.runs.size(), 2);
-    EXPECT_EQ(child.runs[1], stillFrameArguments(temporaryOutputPath(output(b)), 1,
-                                                 temporaryOutputPath(stillFramePath(output(b)))));
-    EXPECT_TRUE(QFile::exists(stillFramePath(output(b))));
+    // The aborted item's run alone: nothing else started, the part is gone,
+    // and with no output to belong to no still frame is taken.
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_FALSE(QFile::exists(stillFramePath(output(b))));
     EXPECT_FALSE(QFile::exists(temporaryOutputPath(output(b))));
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(a) && isToDo(b));
     EXPECT_TRUE(engine.RequestedItemName.isEmpty());
+}
+
+// A run that made nothing (aborted or failed) keeps the earlier output and
+// its still frame; a picture is taken only where none of that name exists,
+// from the output that stays beside it, and never from the run's own part.
+TEST_F(ConversionEngineTest, ARunThatMadeNothingNeverReplacesTheStillFrame)
+{
+    struct Case
+    {
+        const char *name;
+        bool aborted; // else the encoder fails
+        bool earlierOutput, earlierPicture;
+        bool stillRun;
+    };
+    const Case cases[] = {
+        {"aborted, output and picture", true, true, true, false},
+        {"aborted, output alone", true, true, false, true},
+        {"aborted, nothing earlier", true, false, false, false},
+        {"aborted, a picture alone", true, false, true, false},
+        {"failed, output and picture", false, true, true, false},
+        {"failed, output alone", false, true, false, true},
+        {"failed, nothing earlier", false, false, false, false},
+    };
+    choosePreset();
+    useStillFrame(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        child.runs.clear();
+        const QString a = addItem(QStringLiteral("%1.avi").arg(added));
+        const QString out = source(a) + QStringLiteral("To.mp4");
+        const QString picture = stillFramePath(out);
+        if (c.earlierOutput) {
+            ASSERT_TRUE(writeBytes(out, "earlier video"));
+        }
+        if (c.earlierPicture) {
+            ASSERT_TRUE(writeBytes(picture, "earlier picture"));
+        }
+        child.during = [&](int run, const QStringList &) {
+            if (run == 0 && c.aborted)
+                engine.abort();
+        };
+        child.exitCodeFor = [&](int run) { return run == 0 && !c.aborted ? 1 : 0; };
+        convert();
+        EXPECT_TRUE(isToDo(a));
+        EXPECT_EQ(fileBytes(out), c.earlierOutput ? QByteArray("earlier video") : QByteArray());
+        EXPECT_FALSE(QFile::exists(temporaryOutputPath(out)));
+        if (c.stillRun) {
+            ASSERT_EQ(child.runs.size(), 2);
+            EXPECT_EQ(child.runs[1], stillFrameArguments(out, 1, temporaryOutputPath(picture)));
+            EXPECT_EQ(fileBytes(picture), QByteArray("fake output"));
+        } else {
+            EXPECT_EQ(child.runs.size(), 1);
+            EXPECT_EQ(fileBytes(picture), c.earlierPicture ? QByteArray("earlier picture") : QByteArray());
+            EXPECT_EQ(QFile::exists(picture), c.earlierPicture);
+        }
+    }
 }
 
 TEST_F(ConversionEngineTest, OwnButtonConvertsThatItemAlone)
