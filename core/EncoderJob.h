@@ -49,10 +49,10 @@ public:
     // something from it, then calls discardTemporary()).
     void setKeepTemporaryOnFailure(bool keep) { m_keepTemporary = keep; }
     // A tool's own test that a finished file is whole, given the run's last
-    // output and the file's size (mencoder exits 0 and prints no error when
-    // the disk fills; only the stream sizes it reports tell). A file that
-    // fails it counts as a write failure.
-    using WholeFileCheck = std::function<bool(const QString &output, qint64 fileSize)>;
+    // output and the file (mencoder exits 0 and prints no error when the
+    // disk fills; only the file and the stream sizes it reports tell). A
+    // file that fails it counts as a write failure.
+    using WholeFileCheck = std::function<bool(const QString &output, const QString &file)>;
     void setWholeFileCheck(WholeFileCheck check) { m_wholeFileCheck = std::move(check); }
 
     QCoro::Task<EncoderRun> run(QString program, QStringList args, QString output = {},
