@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringView>
 
+class QIODevice;
+
 // Names of the files a tool run makes.
 
 // The hidden name a tool writes before its result is put in place: beside
@@ -28,3 +30,15 @@ bool reportsWriteFailure(QStringView output);
 // The longest text reportsWriteFailure() looks for, so callers that see
 // output in chunks can keep that much of the previous chunk.
 qsizetype writeFailureMarkerLength();
+
+// Whether `avi` holds a whole AVI file, judged from the file itself: its
+// RIFF chunks (the "AVI " one, then any "AVIX" extensions of a large file)
+// fill it exactly, every chunk in them lies inside them, the header list
+// holds its "avih", the frames list is there, and so is the index, whole:
+// the "idx1" chunk, or an OpenDML super index whose index chunks all lie
+// inside the file. mencoder writes the index last and then the lengths at
+// the start, and says nothing when the disk fills meanwhile; a file cut in
+// its last kilobytes fails here.
+bool aviWhole(QIODevice &avi);
+// The same for the file `path`; false when it cannot be read.
+bool aviFileWhole(const QString &path);

@@ -92,7 +92,7 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
     run.tail = tail.text();
     if (end.succeeded() && !writeFailed && staged && m_wholeFileCheck) {
         const QFileInfo made(temporary);
-        if (made.isFile() && made.size() > 0 && !m_wholeFileCheck(run.tail, made.size()))
+        if (made.isFile() && made.size() > 0 && !m_wholeFileCheck(run.tail, temporary))
             writeFailed = true;
     }
     // A tool that ends its work early on a stop may still exit 0: what it

@@ -46,10 +46,10 @@ public:
     // The read size of the child's output (999 bytes unless set).
     void setReadSize(int bytes) { m_readSize = bytes; }
     // A tool's own test that a finished file is whole, given the run's last
-    // output and the file's size (mencoder exits 0 and prints no error when
-    // the disk fills; only the stream sizes it reports tell). A file that
-    // fails it counts as a write failure.
-    using WholeFileCheck = std::function<bool(const QString &output, qint64 fileSize)>;
+    // output and the file (mencoder exits 0 and prints no error when the
+    // disk fills; only the file and the stream sizes it reports tell). A
+    // file that fails it counts as a write failure.
+    using WholeFileCheck = std::function<bool(const QString &output, const QString &file)>;
     void setWholeFileCheck(WholeFileCheck check) { m_wholeFileCheck = std::move(check); }
 
     QCoro::Task<EncoderRun> run(QString program, QStringList args, QString output = {},

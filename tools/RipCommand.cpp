@@ -1,5 +1,6 @@
 #include "tools/RipCommand.h"
 
+#include "common/OutputFiles.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>
@@ -76,7 +77,7 @@ QString ripFolderProblem(const QString &folder, const LangLookup &text)
     return QString();
 }
 
-bool ripFileWhole(const QString &mencoderOutput, qint64 fileSize)
+bool ripStreamsFit(const QString &mencoderOutput, qint64 fileSize)
 {
     static const QRegularExpression stream(
         QStringLiteral("(?:^|[\r\n])(?:Video|Audio) stream:[^\r\n]*size: (\\d+) bytes"));
@@ -85,6 +86,11 @@ bool ripFileWhole(const QString &mencoderOutput, qint64 fileSize)
     while (it.hasNext())
         streams += it.next().captured(1).toLongLong();
     return fileSize >= streams;
+}
+
+bool ripFileWhole(const QString &mencoderOutput, const QString &path)
+{
+    return ripStreamsFit(mencoderOutput, QFileInfo(path).size()) && aviFileWhole(path);
 }
 
 namespace {

@@ -29,12 +29,17 @@ QString ripOutputPath(const QString &folder, const QString &prefix, int title);
 // when it can.
 QString ripFolderProblem(const QString &folder, const LangLookup &text);
 
-// Whether mencoder's output says the file of a finished title is whole:
-// mencoder exits 0 and prints no error when the disk fills, but its closing
-// "Video stream: ... size: N bytes" and "Audio stream: ..." lines give the
-// bytes it meant to write, and a whole AVI holds at least that much. Output
-// without those lines tells nothing and passes.
-bool ripFileWhole(const QString &mencoderOutput, qint64 fileSize);
+// Whether the file of a finished title can hold what mencoder's output says
+// it wrote: mencoder exits 0 and prints no error when the disk fills, but
+// its closing "Video stream: ... size: N bytes" and "Audio stream: ..." lines
+// give the bytes it meant to write, and a whole AVI holds at least that
+// much. Output without those lines tells nothing and passes.
+bool ripStreamsFit(const QString &mencoderOutput, qint64 fileSize);
+
+// Whether the finished title's file `path` is whole: it holds the streams
+// mencoder reports and is a whole AVI, index and all (the stream sizes leave
+// out the headers and the index, which mencoder writes last).
+bool ripFileWhole(const QString &mencoderOutput, const QString &path);
 
 // What mencoder prints for a title the disc does not have (or cannot read),
 // and for an output file it cannot create.
@@ -68,7 +73,7 @@ struct RipRunReport
     QList<int> ripped;     // titles whose file was made
     QList<int> missing;    // titles that could not be opened
     QList<Problem> problems;
-    QList<Renamed> renamed;
+    QList<Renamed> renamed; // ripped titles whose planned name was taken
     QString reason; // FolderGone, NotStarted: why
 };
 

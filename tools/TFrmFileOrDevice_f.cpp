@@ -367,12 +367,6 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
                 // A name the run makes up never replaces an earlier file.
                 const QString planned = ripOutputPath(folder, prefix, title);
                 const QString output = unusedFileName(planned);
-                if (output != planned) {
-                    const RipRunReport::Renamed renamed{title, QFileInfo(planned).fileName(),
-                                                        QFileInfo(output).fileName()};
-                    report.renamed << renamed;
-                    showLog(ripRenamedLine(renamed, text));
-                }
                 const QString temporary = temporaryOutputPath(output);
                 const EncoderRun run = co_await RunRipTool(
                     mencoder, ripArguments(title, source, audio, subtitle, temporary), output, temporary);
@@ -384,9 +378,16 @@ QCoro::Task<> TFrmFileOrDevice_f::BtRippelesClick()
                     report.end = End::NotStarted;
                     break;
                 }
-                if (run.succeeded)
+                if (run.succeeded) {
                     report.ripped << title;
-                else if (!run.stopped)
+                    // The other name is told only once its file is there.
+                    if (output != planned) {
+                        const RipRunReport::Renamed renamed{title, QFileInfo(planned).fileName(),
+                                                            QFileInfo(output).fileName()};
+                        report.renamed << renamed;
+                        showLog(ripRenamedLine(renamed, text));
+                    }
+                } else if (!run.stopped)
                     noteFailedTitle(report, title, run, output);
 
                 // Each "Cannot open file" chunk of the title costs a pause,

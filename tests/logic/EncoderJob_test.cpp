@@ -87,3 +87,34 @@ TEST(EncoderJob, AnEncoderThatIsNotExecutableGivesTheRealReason)
     EXPECT_TRUE(run.failure.contains("Permission denied")) << run.failure.toStdString();
     EXPECT_FALSE(run.failure.contains("No such file")) << run.failure.toStdString();
 }
+
+// The tool's own whole-file check reads the made file itself: a file it
+// finds damaged is a write failure, put nowhere, and the earlier output stays.
+TEST(EncoderJob, TheWholeFileCheckJudgesTheMadeFile)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath("r1.avi");
+    const QString temporary = temporaryOutputPath(output);
+    for (const bool whole : {false, true}) {
+        ASSERT_TRUE(writeBytes(output, "earlier"));
+        EncoderJob job([](QObject *parent) {
+            return new ScriptJob("printf made > \"$1\"; echo 'Video stream: size: 4 bytes'; exit 0", parent);
+        });
+        job.setToolName("mencoder");
+        QStringList seen;
+        job.setWholeFileCheck([&](const QString &toolOutput, const QString &file) {
+            seen << toolOutput << file << QString::fromLatin1(fileBytes(file));
+            return whole;
+        });
+        const EncoderRun run = QCoro::waitFor(job.run("mencoder", {temporary}, output, temporary));
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_TRUE(seen.at(0).contains("Video stream: size: 4 bytes"));
+        EXPECT_EQ(seen.at(1), temporary);
+        EXPECT_EQ(seen.at(2), "made");
+        EXPECT_EQ(run.succeeded, whole);
+        EXPECT_EQ(run.writeFailed, !whole);
+        EXPECT_EQ(fileBytes(output), whole ? QByteArray("made") : QByteArray("earlier"));
+        EXPECT_FALSE(QFile::exists(temporary));
+        EXPECT_EQ(run.failure, whole ? QString() : "mencoder could not write its output (the disk may be full).");
+    }
+}

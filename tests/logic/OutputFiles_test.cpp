@@ -4,9 +4,11 @@
 #include "core/EncoderJob.h"
 #include "support/LogicSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -128,6 +130,162 @@ TEST(OutputFiles, WriteFailuresInToolOutput)
     };
     for (const Case &c : cases)
         EXPECT_EQ(reportsWriteFailure(QString::fromUtf8(c.text)), c.failure) << c.text;
+}
+
+namespace {
+
+bool aviBytesWhole(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::ReadOnly) && aviWhole(buffer);
+}
+
+// Sets the length field of the chunk whose header starts at `at`.
+QByteArray withLength(QByteArray bytes, qsizetype at, quint32 length)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + 4 + i] = char((length >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// The file cut to `length` bytes and its RIFF length made to fit, as
+// mencoder leaves it when the disk fills before its index is out: it writes
+// the lengths at the start last, from where it got to.
+QByteArray cutAsMencoderDoes(const QByteArray &whole, qsizetype length)
+{
+    return withLength(whole.left(length), 0, quint32(length - 8));
+}
+
+// An OpenDML file: a "AVI " RIFF chunk and an "AVIX" extension, each with
+// its frames and a standard index chunk ("ix00"), named by the stream's
+// super index ("indx"); no "idx1". `entryOffsets` replaces where the super
+// index says the index chunks are.
+QByteArray openDmlAvi(std::optional<QList<qint64>> entryOffsets = std::nullopt)
+{
+    const QByteArray ix = riffChunk("ix00", QByteArray(32, '\5'));
+    auto build = [&](const QList<qint64> &offsets) {
+        QByteArray indx;
+        auto put32 = [&indx](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                indx.append(char((v >> (8 * i)) & 0xff));
+        };
+        indx += QByteArray::fromHex("0400"); // four longs an entry
+        indx += '\0';                        // sub type
+        indx += '\0';                        // an index of indexes
+        put32(quint32(offsets.size()));
+        indx += "00dc";
+        indx += QByteArray(12, '\0');
+        for (qint64 offset : offsets) {
+            put32(quint32(offset));
+            put32(quint32(offset >> 32));
+            put32(quint32(ix.size()));
+            put32(1);
+        }
+        const QByteArray header =
+            riffChunk("avih", QByteArray(56, '\1'))
+            + riffList("LIST", "strl", riffChunk("strh", QByteArray(56, '\2')) + riffChunk("indx", indx));
+        const QByteArray first = riffList("RIFF", "AVI ", riffList("LIST", "hdrl", header)
+                                                               + riffList("LIST", "movi", riffChunk("00dc", "frame 1") + ix));
+        const QByteArray second = riffList("RIFF", "AVIX", riffList("LIST", "movi", riffChunk("00dc", "frame 2") + ix));
+        return first + second;
+    };
+    // The index chunks end each "movi" list: find where they landed.
+    const QByteArray probe = build({0, 0});
+    const qsizetype firstIx = probe.indexOf("ix00");
+    const qsizetype secondIx = probe.indexOf("ix00", firstIx + 4);
+    return build(entryOffsets.value_or(QList<qint64>{firstIx, secondIx}));
+}
+
+} // namespace
+
+// Whether an AVI is whole is read from the file: the RIFF chunks against
+// its length, the index inside it.
+TEST(AviWhole, CraftedFiles)
+{
+    const QByteArray whole = wholeAviBytes();
+    const qsizetype idx1 = whole.indexOf("idx1");
+    const qsizetype hdrl = whole.indexOf("LIST");
+    const QByteArray openDml = openDmlAvi();
+    const qsizetype avix = openDml.indexOf("RIFF", 4);
+    QByteArray notAvi = whole;
+    notAvi.replace(8, 4, "WAVE");
+    QByteArray noHeader = whole;
+    noHeader.replace(whole.indexOf("avih"), 4, "xxxx");
+    QByteArray noFrames = whole;
+    noFrames.replace(whole.indexOf("movi"), 4, "xxxx");
+    const QByteArray oddChunk = riffList("RIFF", "AVI ", riffList("LIST", "hdrl", riffChunk("avih", QByteArray(56, '\1')))
+                                                       + riffChunk("JUNK", "odd") + riffList("LIST", "movi", riffChunk("00dc", "abc"))
+                                                       + riffChunk("idx1", QByteArray(16, '\4')));
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        bool whole;
+    };
+    const QList<Case> cases = {
+        {"whole", whole, true},
+        {"chunks of odd length with their pad bytes", oddChunk, true},
+        {"empty", QByteArray(), false},
+        {"truncated in the index", whole.left(whole.size() - 10), false},
+        {"truncated in the index, the RIFF length fitted", cutAsMencoderDoes(whole, whole.size() - 10), false},
+        {"truncated in the header", whole.left(hdrl + 20), false},
+        {"truncated in the header, the RIFF length fitted", cutAsMencoderDoes(whole, hdrl + 20), false},
+        {"only the RIFF header", cutAsMencoderDoes(whole, 12), false},
+        {"a RIFF length beyond the file", withLength(whole, 0, quint32(whole.size())), false},
+        {"a RIFF length short of the file", withLength(whole, 0, quint32(whole.size() - 24)), false},
+        {"bytes after the RIFF chunk", whole + "tail", false},
+        {"missing idx1", cutAsMencoderDoes(whole, idx1), false},
+        {"an idx1 length beyond the RIFF chunk", withLength(whole, idx1, 48), false},
+        {"no AVI form", notAvi, false},
+        {"no main header", noHeader, false},
+        {"no frames list", noFrames, false},
+        {"OpenDML: super index, two RIFF chunks", openDml, true},
+        {"OpenDML: the extension cut", openDml.left(openDml.size() - 10), false},
+        {"OpenDML: the extension cut, its RIFF length fitted",
+         withLength(openDml.left(openDml.size() - 40), avix, quint32(openDml.size() - 40 - avix - 8)), false},
+        {"OpenDML: the extension missing, the file otherwise whole", openDml.left(avix), false},
+        {"OpenDML: an index chunk beyond the file", openDmlAvi(QList<qint64>{openDml.indexOf("ix00"), openDml.size() - 8}), false},
+        {"OpenDML: an entry that is no index chunk", openDmlAvi(QList<qint64>{openDml.indexOf("ix00"), avix}), false},
+        {"OpenDML: a super index without entries", openDmlAvi(QList<qint64>{}), false},
+        {"a second \"AVI \" RIFF chunk", whole + whole, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(aviBytesWhole(c.bytes), c.whole) << c.what;
+    // Every cut of a whole file fails, wherever it falls.
+    for (qsizetype length = 0; length < whole.size(); ++length) {
+        EXPECT_FALSE(aviBytesWhole(whole.left(length))) << length;
+        if (length >= 8) {
+            EXPECT_FALSE(aviBytesWhole(cutAsMencoderDoes(whole, length))) << length;
+        }
+    }
+}
+
+// Files made by mencoder and ffmpeg pass; a mencoder file cut anywhere in
+// its last part, as a full disk leaves it, fails.
+TEST(AviWhole, RealFiles)
+{
+    REQUIRE_TOOL(mencoder, "mencoder");
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.mpg"), byMencoder = dir.filePath("m.avi"),
+                  byFfmpeg = dir.filePath("f.avi");
+    ASSERT_TRUE(makeClip(clip, 2));
+    int code = -1;
+    const QString log = runTool(mencoder, {clip, "-oac", "mp3lame", "-ovc", "xvid", "-xvidencopts", "fixed_quant=4",
+                                           "-o", byMencoder}, &code);
+    ASSERT_EQ(code, 0) << log.toStdString();
+    runTool(ffmpeg, {"-v", "error", "-i", clip, "-c:v", "mpeg4", "-c:a", "mp3", byFfmpeg}, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(aviFileWhole(byMencoder));
+    EXPECT_TRUE(aviFileWhole(byFfmpeg));
+    EXPECT_FALSE(aviFileWhole(dir.filePath("missing.avi")));
+
+    const QByteArray whole = fileBytes(byMencoder);
+    ASSERT_GT(whole.indexOf("idx1"), 0);
+    for (qsizetype cut = 1; cut <= 8192 && cut < whole.size(); cut += cut < 200 ? 1 : 97) {
+        EXPECT_FALSE(aviBytesWhole(whole.chopped(cut))) << cut;
+        EXPECT_FALSE(aviBytesWhole(cutAsMencoderDoes(whole, whole.size() - cut))) << cut;
+    }
 }
 
 TEST(OutputTail, KeepsTheLatestLinesAndCapsWhatIsParsed)

@@ -24,6 +24,7 @@ struct FakeJobScript
     std::function<QStringList(int run)> chunksFor; // default: `chunks`
     QStringList chunks{QStringLiteral("\nline2\nline3\nline4\nlast line\n")};
     bool writeOutput = true;
+    QByteArray outputBytes{"fake output"}; // what it writes
     int runMs = 0; // how long each run "takes" (a stop ends it sooner)
     int stops = 0;
 };
@@ -60,7 +61,7 @@ public:
         if (m_script.writeOutput && !args.isEmpty()) {
             QFile out(args.last());
             if (out.open(QIODevice::WriteOnly))
-                out.write("fake output");
+                out.write(m_script.outputBytes);
         }
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         const QStringList chunks = m_script.chunksFor ? m_script.chunksFor(index) : m_script.chunks;

@@ -209,3 +209,31 @@ QString privateMountDir()
 {
     return qEnvironmentVariable("ZVC_PRIVATE_MOUNT");
 }
+
+QByteArray riffChunk(const QByteArray &id, const QByteArray &data)
+{
+    QByteArray chunk = id;
+    const quint32 size = quint32(data.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        chunk.append(char((size >> shift) & 0xff));
+    chunk += data;
+    if (data.size() % 2)
+        chunk.append('\0');
+    return chunk;
+}
+
+QByteArray riffList(const QByteArray &id, const QByteArray &type, const QByteArray &chunks)
+{
+    return riffChunk(id, type + chunks);
+}
+
+QByteArray wholeAviBytes()
+{
+    const QByteArray header = riffChunk("avih", QByteArray(56, '\1'))
+                              + riffList("LIST", "strl", riffChunk("strh", QByteArray(56, '\2'))
+                                                             + riffChunk("strf", QByteArray(40, '\3')));
+    const QByteArray frames = riffChunk("00dc", "first frame") + riffChunk("00dc", "second frame");
+    const QByteArray index = QByteArray(32, '\4'); // two entries of 16 bytes
+    return riffList("RIFF", "AVI ", riffList("LIST", "hdrl", header) + riffChunk("JUNK", QByteArray(100, '\0'))
+                                        + riffList("LIST", "movi", frames) + riffChunk("idx1", index));
+}

@@ -58,6 +58,16 @@ bool writeBytes(const QString &path, const QByteArray &data);
 // Writes an executable stand-in program (a shell script) at `path`.
 bool writeProgram(const QString &path, const QByteArray &script);
 
+// A RIFF chunk: `id`, the data's length (little-endian) and the data, with
+// a pad byte after data of odd length.
+QByteArray riffChunk(const QByteArray &id, const QByteArray &data);
+// A "RIFF" or "LIST" chunk `id` of the list type `type` holding `chunks`.
+QByteArray riffList(const QByteArray &id, const QByteArray &type, const QByteArray &chunks);
+// A small whole AVI, laid out as mencoder writes one: the "AVI " RIFF chunk
+// with the header list ("avih" and one stream), two frames in "movi" and
+// their "idx1" index.
+QByteArray wholeAviBytes();
+
 // The peak resident size of this process so far (VmHWM) and its resident
 // size now (VmRSS), in KiB; -1 when /proc cannot tell.
 qint64 peakMemoryKiB();

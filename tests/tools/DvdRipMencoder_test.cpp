@@ -4,11 +4,13 @@
 #include "platform/ToolLookup.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
+#include "tools/RipCommand.h"
 #include "tools/TFrmFileOrDevice_f.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -164,6 +166,7 @@ TEST_F(DvdRipMencoder, RipsEveryTitleOfTheFolderOrTheIsoInOrder)
             const QString streams = probe(output(name));
             EXPECT_TRUE(streams.contains("mpeg4,XVID")) << streams.toStdString();
             EXPECT_TRUE(streams.contains("mp3")) << streams.toStdString();
+            EXPECT_TRUE(aviFileWhole(output(name)));
         }
         QFile stale(output("tmp3.avi"));
         ASSERT_TRUE(stale.open(QIODevice::ReadOnly));
@@ -172,8 +175,9 @@ TEST_F(DvdRipMencoder, RipsEveryTitleOfTheFolderOrTheIsoInOrder)
         EXPECT_FALSE(w->Edit1->text().isEmpty());
         // The disc had no more titles: a good rip.
         EXPECT_FALSE(w->Image1->isHidden());
-        EXPECT_EQ(w->MeRipLog->toPlainText(), "Ripping finished after title 8. Titles ripped: 1, 2.\n"
-                                              "tmp3.avi already exists: title 3 is saved as tmp3-2.avi.");
+        // The disc has no title 3: no line names a tmp3-2.avi, which was never made.
+        EXPECT_EQ(w->MeRipLog->toPlainText(), "Ripping finished after title 8. Titles ripped: 1, 2.");
+        EXPECT_FALSE(QFile::exists(output("tmp3-2.avi")));
         EXPECT_TRUE(w->BtRippeles->isEnabled());
     }
     EXPECT_EQ(host.usage.size(), 2);
@@ -219,9 +223,26 @@ TEST_F(DvdRipMencoder, AFullDiskHandsNothingOverAndKeepsTheEarlierFile)
     ASSERT_TRUE(shortDisc) << "ffmpeg, dvdauthor or genisoimage is missing";
     ASSERT_EQ(shortError, "");
     if (privateMountDir().isEmpty()) {
-        // The work runs again on a 64 KiB disk of its own; each title needs more.
-        QTemporaryDir small;
-        EXPECT_EQ(rerunInPrivateMount(small.path(), "size=64k", "DvdRipMencoder.AFullDiskHandsNothingOverAndKeepsTheEarlierFile"), 0);
+        // The work runs again on small disks of its own: one of 64 KiB, which
+        // each title outgrows early, and one that fills a few KiB before a
+        // title's end, where the frames end and the index mencoder writes
+        // last begins, and where the stream sizes it reports still fit.
+        QTemporaryDir plain;
+        int code = -1;
+        const QString made = plain.path() + "/title.avi";
+        const QString log = runTool(mencoder, ripArguments(1, shortDisc->path() + "/my disc", "aa", "-1", made), &code);
+        ASSERT_EQ(code, 0) << qPrintable(log);
+        const qint64 page = 4096; // the disk counts whole pages
+        const qint64 titlePages = (QFileInfo(made).size() + page - 1) / page;
+        EXPECT_TRUE(ripStreamsFit(log, (titlePages - 1) * page)) << "a cut the stream sizes cannot tell";
+        // The earlier file takes one page, the title one page less than it needs.
+        for (const QString &size : {QString("64k"), QString("%1k").arg(titlePages * page / 1024)}) {
+            QTemporaryDir small;
+            EXPECT_EQ(rerunInPrivateMount(small.path(), "size=" + size,
+                                          "DvdRipMencoder.AFullDiskHandsNothingOverAndKeepsTheEarlierFile"),
+                      0)
+                << qPrintable(size);
+        }
         return;
     }
     const QString disk = privateMountDir();
@@ -247,7 +268,7 @@ TEST_F(DvdRipMencoder, AFullDiskHandsNothingOverAndKeepsTheEarlierFile)
     EXPECT_TRUE(summary.contains("\nTitle 1 was cut short (the disk may be full): its file was removed.\n"))
         << qPrintable(summary);
     EXPECT_TRUE(summary.contains("\nTitle 2 was cut short")) << qPrintable(summary);
-    EXPECT_TRUE(summary.endsWith("\ntmp1.avi already exists: title 1 is saved as tmp1-2.avi."));
+    EXPECT_FALSE(summary.contains("already exists")) << qPrintable(summary); // tmp1-2.avi was never made
     EXPECT_TRUE(w->Image1->isHidden());
 }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFile>
@@ -48,6 +49,7 @@ struct RipWindow
     RipWindow()
     {
         EXPECT_TRUE(dir.writeProgram("mencoder", "#!/bin/sh\nexit 0\n"));
+        script.outputBytes = wholeAviBytes(); // each title's file, as mencoder makes it
         make();
     }
     void make()
@@ -347,7 +349,7 @@ TEST(DvdRipWindow, OnlyFilesWrittenByAFinishedTitleAreHandedOver)
     r.script.during = [&](int run, const QStringList &args) {
         QFile f(args.last());
         if (run == 0 && f.open(QIODevice::WriteOnly))
-            f.write("title 1");
+            f.write(wholeAviBytes());
         if (run == 1 && f.open(QIODevice::WriteOnly))
             f.close(); // empty
         if (run == 3)
@@ -442,6 +444,7 @@ TEST(DvdRipWindow, ClosingTheMainWindowStopsTheRip)
     ASSERT_TRUE(dir.writeProgram("mencoder", "#!/bin/sh\nexit 0\n"));
     QTemporaryDir out;
     FakeJobScript script;
+    script.outputBytes = wholeAviBytes();
     TestProgram program; // wired as at start-up
     TFrmVelantrix_f &main = program.main();
     main.statsUploadHook = []() -> QCoro::Task<> { co_return; };
@@ -553,13 +556,48 @@ TEST(DvdRipWindow, ATakenNameIsKeptAndTheTitleGetsTheNextFreeOne)
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier ") + name);
     }
-    // The log says which name was used, when the title starts and at the end.
+    // The log says which name was used once the title's file is there, and at the end.
     const QString line = "tmp1.avi already exists: title 1 is saved as tmp1-3.avi.";
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), line);
+    EXPECT_EQ(shown.first(), "MEncoder title 1\n");
+    EXPECT_GT(shown.indexOf(line), 0);
     EXPECT_TRUE(r.w->MeRipLog->toPlainText().endsWith("\n" + line)) << r.w->MeRipLog->toPlainText().toStdString();
     // Titles 2 on had free names.
     EXPECT_EQ(r.script.runs.at(1).last(), temporaryOutputPath(r.output("tmp2.avi")));
+}
+
+// A title whose file is no whole AVI (mencoder exits 0 when the disk fills
+// in its index) is not ripped: nothing handed over, the earlier file of its
+// name stays, and no line names the file it did not make.
+TEST(DvdRipWindow, ATitleWithADamagedFileIsNotRippedAndItsNameIsNotClaimed)
+{
+    RipWindow r;
+    r.ready();
+    r.disc(2);
+    for (const char *name : {"tmp1.avi", "tmp2.avi"})
+        ASSERT_TRUE(writeBytes(r.output(name), QByteArray("earlier ") + name));
+    r.script.writeOutput = false;
+    r.script.during = [&](int run, const QStringList &args) {
+        if (run < 2) {
+            EXPECT_TRUE(writeBytes(args.last(), run == 0 ? wholeAviBytes().chopped(10) : wholeAviBytes()));
+        }
+    };
+    QStringList shown;
+    QObject::connect(r.w->MeRipLog, &QPlainTextEdit::textChanged, [&] { shown << r.w->MeRipLog->toPlainText(); });
+    r.rip();
+    EXPECT_EQ(r.host.addedFiles, QStringList{r.output("tmp2-2.avi")});
+    for (const char *name : {"tmp1.avi", "tmp2.avi"})
+        EXPECT_EQ(fileBytes(r.output(name)), QByteArray("earlier ") + name);
+    EXPECT_EQ(fileBytes(r.output("tmp2-2.avi")), wholeAviBytes());
+    EXPECT_EQ(QDir(r.out.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"tmp1.avi", "tmp2-2.avi", "tmp2.avi"})); // no cut file left
+    EXPECT_EQ(r.w->MeRipLog->toPlainText(),
+              "Ripping finished after title 8. Titles ripped: 2.\n"
+              "Title 1 was cut short (the disk may be full): its file was removed.\n"
+              "tmp2.avi already exists: title 2 is saved as tmp2-2.avi.");
+    for (const QString &text : shown)
+        EXPECT_FALSE(text.contains("tmp1-2.avi")) << text.toStdString();
+    EXPECT_TRUE(r.w->Image1->isHidden());
 }
 
 TEST(DvdRipWindow, ATitleThatFinishedIsHandedOverWhenStopComesInThePauseAfterIt)

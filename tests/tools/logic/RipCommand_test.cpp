@@ -1,4 +1,5 @@
 #include "core/LangStore.h"
+#include "support/LogicSupport.h"
 #include "tools/RipCommand.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ TEST(RipCommand, OutputFolderMustExistAndBeWritable)
     EXPECT_EQ(ripFolderProblem("/proc/1", key), "RipOutputFolderReadOnly /proc/1");
 }
 
-TEST(RipCommand, AFileIsWholeWhenItHoldsTheStreamsMencoderReports)
+TEST(RipCommand, AFileFitsWhenItHoldsTheStreamsMencoderReports)
 {
     // mencoder's closing lines; a full disk changes nothing in them.
     const QString closing = "Pos:   3.8s    101f (100%) 26.57fps Trem:   0min   0mb  A-V:0.000 [253:91]\r\n"
@@ -104,7 +105,25 @@ TEST(RipCommand, AFileIsWholeWhenItHoldsTheStreamsMencoderReports)
         {"no closing lines", "Pos: 1.0s 25f\r", 10, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ripFileWhole(c.output, c.size), c.whole) << c.what;
+        EXPECT_EQ(ripStreamsFit(c.output, c.size), c.whole) << c.what;
+}
+
+// A title's file is whole only when it holds the reported streams and is a
+// whole AVI as well: a cut index passes the stream sizes.
+TEST(RipCommand, AFileIsWholeWhenItFitsTheStreamsAndIsAWholeAvi)
+{
+    QTemporaryDir dir;
+    const QByteArray avi = wholeAviBytes();
+    const QString file = dir.filePath("title.avi"), cut = dir.filePath("cut.avi");
+    ASSERT_TRUE(writeBytes(file, avi));
+    ASSERT_TRUE(writeBytes(cut, avi.chopped(16)));
+    auto closing = [](qint64 video) {
+        return QString("Video stream:  253.194 kbit/s  (31649 B/s)  size: %1 bytes  3.800 secs  101 frames\n").arg(video);
+    };
+    EXPECT_TRUE(ripFileWhole(closing(20), file));
+    EXPECT_FALSE(ripFileWhole(closing(avi.size() + 1), file)) << "more streams than the file holds";
+    EXPECT_FALSE(ripFileWhole(closing(20), cut)) << "the index cut";
+    EXPECT_FALSE(ripFileWhole(closing(20), dir.filePath("missing.avi")));
 }
 
 TEST(RipCommand, RunSummaries)
