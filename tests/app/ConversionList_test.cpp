@@ -60,6 +60,16 @@ protected:
         return n;
     }
     QString loaded() const { return window->statusPanel(0); }
+    // Hands `count` new files over one by one, without a return to the event loop.
+    QStringList handOverMany(int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files << media(QStringLiteral("clip %1.mp4").arg(i, 3, 10, QLatin1Char('0')));
+        for (const QString &file : files)
+            window->AddFileToList(file);
+        return files;
+    }
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
@@ -274,11 +284,7 @@ TEST_F(ConversionListWindow, FilesAddedBeforeTheWindowIsShownAreSeenOnceItShows)
 
 TEST_F(ConversionListWindow, ABurstOfHandOversIsListedInSlicesInOrderWithTheCountGrowing)
 {
-    QStringList files;
-    for (int i = 0; i < 100; ++i)
-        files << media(QStringLiteral("clip %1.mp4").arg(i, 3, 10, QLatin1Char('0')));
-    for (const QString &file : files)
-        window->AddFileToList(file);
+    const QStringList files = handOverMany(100);
     // The first ones are listed at once, the others once the event loop runs.
     EXPECT_TRUE(window->addingFiles());
     EXPECT_GT(window->itemFrames().size(), 0);
@@ -308,11 +314,7 @@ TEST_F(ConversionListWindow, ABurstOfHandOversIsListedInSlicesInOrderWithTheCoun
 
 TEST_F(ConversionListWindow, ClearingDuringAnImportEndsIt)
 {
-    QStringList files;
-    for (int i = 0; i < 100; ++i)
-        files << media(QStringLiteral("clip %1.mp4").arg(i, 3, 10, QLatin1Char('0')));
-    for (const QString &file : files)
-        window->AddFileToList(file);
+    handOverMany(100);
     ASSERT_TRUE(window->addingFiles());
     window->ToolButton7->click();
     ASSERT_TRUE(waitFor([&] { return !window->addingFiles(); }, 120000));
