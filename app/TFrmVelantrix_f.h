@@ -13,6 +13,7 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QAction;
@@ -69,8 +70,12 @@ public:
     // ---- conversion list ----
     void AddFileToList(const QString &path);
     // Several files at once (import, drop): the same frames as one
-    // AddFileToList per path, with one recount and one template rebuild.
+    // AddFileToList per path, made in slices between which the window
+    // returns to its event loop; the first slice is made before this
+    // returns. Files handed over meanwhile are listed after them, in turn.
     void AddFilesToList(const QStringList &paths);
+    // An import is still adding its files.
+    bool addingFiles() const { return m_addingFiles; }
     TFrKezelorekordF *ListabaPakol(const TVideoReszletek &record);
     void RecountItems();
     void OnDownloaderConverted(const QString &path);
@@ -280,6 +285,19 @@ private:
     void showEngineProgress(); // the engine's reports on the frames and the window
     QStringList itemFrameCaptions() const;
     TFrKezelorekordF *makeItemFrame(const TVideoReszletek &record, const QStringList &captions);
+    // Files waiting for their frames while an import adds them in slices.
+    QStringList m_pendingAdds;
+    bool m_addingFiles = false;
+    int m_framesSinceLoop = 0; // frames made since the event loop last ran
+    QCoro::Task<> addPendingFiles();
+    // A slice makes at least this many frames and goes on for this long.
+    static constexpr int kMinFramesPerSlice = 32, kSliceMs = 40;
+    // The volume the last rebuild gave every frame then listed (unset once
+    // a bar moved otherwise), and the frames listed since: a rebuild that
+    // gives the same volume again only has to reach those.
+    std::optional<int> m_volumeOfAll;
+    QList<QPointer<TFrKezelorekordF>> m_framesSinceRebuild;
+    bool m_settingVolumes = false;
 
     // ---- web services state ----
     // (the web services' members join here)

@@ -3,16 +3,22 @@
 #include "app/TFrmVelantrix_f.h"
 
 #include "common/DialogService.h"
+#include "common/HandlerTask.h"
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -65,31 +71,56 @@ void TFrmVelantrix_f::setupListHandlers()
 
 void TFrmVelantrix_f::AddFileToList(const QString &path)
 {
+    // Behind a running import, or after many frames made without a return
+    // to the event loop (a burst of hand-overs), the file waits its turn and
+    // is listed in the next slice.
+    if (addingFiles() || m_framesSinceLoop >= kMinFramesPerSlice) {
+        AddFilesToList({path});
+        return;
+    }
     ListabaPakol(videoDetailsFor(path));
     RecountItems();
-    BuildCommandTemplates();
+    BuildCommandTemplates(); // reaches the new frame alone when nothing else changed
 }
 
 void TFrmVelantrix_f::AddFilesToList(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    // Nothing is shown between the single adds, so the captions are read,
-    // the items counted and the templates built once for the whole batch.
-    const QStringList captions = itemFrameCaptions();
-    // Frames made while the list is hidden are shown, polished and laid out
-    // together when it shows again, instead of one by one. A list not on
-    // screen yet (window not shown) is left alone: hiding it would keep it
-    // hidden when the window shows.
-    const bool hideWhileAdding = listArea->isVisible();
-    if (hideWhileAdding)
-        listArea->hide();
-    for (const QString &path : paths)
-        makeItemFrame(videoDetailsFor(path), captions);
-    if (hideWhileAdding)
-        listArea->show();
-    RecountItems();
-    BuildCommandTemplates();
+    m_pendingAdds << paths;
+    if (!m_addingFiles)
+        startHandler(this, addPendingFiles());
+}
+
+QCoro::Task<> TFrmVelantrix_f::addPendingFiles()
+{
+    // A slice of frames, then back to the event loop: the window repaints,
+    // its buttons answer, the count in the status bar grows, and the timers
+    // and events each new frame leaves behind are dealt with before the
+    // next slice adds more (Qt checks each new one against all that wait).
+    // The first slice runs before this returns, so a small import is listed
+    // at once.
+    m_addingFiles = true;
+    QPointer<TFrmVelantrix_f> self(this);
+    while (!m_pendingAdds.isEmpty() && !m_closing) {
+        if (m_framesSinceLoop >= kMinFramesPerSlice) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+            continue;
+        }
+        const QStringList captions = itemFrameCaptions(); // the language of this moment
+        QElapsedTimer slice;
+        slice.start();
+        for (int made = 0; !m_pendingAdds.isEmpty()
+                           && (made < kMinFramesPerSlice || slice.elapsed() < kSliceMs);
+             ++made)
+            makeItemFrame(videoDetailsFor(m_pendingAdds.takeFirst()), captions);
+        RecountItems();
+        BuildCommandTemplates();
+    }
+    m_pendingAdds.clear();
+    m_addingFiles = false;
 }
 
 TFrKezelorekordF *TFrmVelantrix_f::ListabaPakol(const TVideoReszletek &record)
@@ -108,6 +139,9 @@ QStringList TFrmVelantrix_f::itemFrameCaptions() const
 TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
                                                  const QStringList &captions)
 {
+    // Counts the frames made until the event loop runs again.
+    if (m_framesSinceLoop++ == 0)
+        QTimer::singleShot(0, this, [this] { m_framesSinceLoop = 0; });
     auto *frame = new TFrKezelorekordF(listArea);
     frame->resize(200, frame->height());
     const QString name = QStringLiteral("Frmppnl") + QString::number(m_frameCounter++);
@@ -123,6 +157,12 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
     connect(frame, &TFrKezelorekordF::removeRequested, this, [this, frame] { removeItem(frame); });
     connect(frame, &TFrKezelorekordF::convertRequested, this, [this, frame] { requestItem(frame); });
     connect(frame, &TFrKezelorekordF::compareRequested, this, &TFrmVelantrix_f::compareRequested);
+    // A volume bar moved other than by the rebuild: the next rebuild sets them all.
+    connect(frame->TrackBar1, &QSlider::valueChanged, this, [this] {
+        if (!m_settingVolumes)
+            m_volumeOfAll.reset();
+    });
+    m_framesSinceRebuild << frame;
     auto *row = new QTreeWidgetItem(frame->ListView1);
     row->setText(1, record.VideoName);
     row->setText(2, record.VideoPath);
@@ -194,14 +234,21 @@ void TFrmVelantrix_f::ToolButton7Click()
     // Last to first, removed items included; the banner stays. A frame that
     // a running job still holds is only hidden now and freed when released.
     const QList<TFrKezelorekordF *> frames = itemFrames();
+    m_pendingAdds.clear(); // a running import adds no more
     m_frames.clear();
     m_frameByName.clear();
+    m_framesSinceRebuild.clear();
     List->clear();
     const LayoutPause pause(listLayout);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         listLayout->removeWidget(*it);
         (*it)->discard();
     }
+    // The list area shrinks to the view now, not after a paint: the banner
+    // fills what is left, and a picture scaled to the height of thousands
+    // of frames would take hundreds of megabytes for one paint.
+    if (listArea->isVisible())
+        listArea->resize(ScrollBox1->viewport()->size());
     RecountItems();
 }
 

@@ -128,9 +128,23 @@ void TFrmVelantrix_f::BuildCommandTemplates()
     const QString commandTemplate = buildCommandTemplate(in);
 
     // Every rebuild also moves each volume bar to the last stored volume.
+    // When the earlier frames hold that volume already, only the frames
+    // listed since the last rebuild are set.
     const int volume = TFrKezelorekordF::storedVolume(settings());
-    for (TFrKezelorekordF *frame : itemFrames())
+    QList<TFrKezelorekordF *> frames;
+    if (m_volumeOfAll == volume) {
+        for (const auto &frame : std::as_const(m_framesSinceRebuild))
+            if (frame)
+                frames << frame.data();
+    } else {
+        frames = itemFrames();
+    }
+    m_framesSinceRebuild.clear();
+    m_settingVolumes = true;
+    for (TFrKezelorekordF *frame : std::as_const(frames))
         frame->TrackBar1->setValue(volume);
+    m_settingVolumes = false;
+    m_volumeOfAll = volume;
     List->setCommandTemplateOfAll(commandTemplate);
 }
 

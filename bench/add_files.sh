@@ -1,14 +1,20 @@
 #!/bin/sh
-# Adds 1,000 small files to the conversion list of the real main window
+# Adds small files to the conversion list of the real main window
 # (offscreen) and prints the time and the peak memory, for one import of all
-# files and for 1,000 single adds. Target: under 2 s and 300 MB.
-# Usage: bench/add_files.sh [build-dir] [count]
+# files and for as many single adds, at each count given (default 1,000 and
+# 5,000). Targets: an import of 1,000 shown in under 1 s and of 5,000 in
+# under 5 s, under 500 MB; 1,000 single adds in under 2 s; the time per file
+# at 5,000 at most 1.5 times that at 1,000.
+# Usage: bench/add_files.sh [build-dir] [count...]
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
-count=${2:-1000}
+[ $# -gt 0 ] && shift
+counts=${*:-1000 5000}
 cmake -S "$here" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target bench_add_files | grep -E "error|FAILED" || true
-for mode in import single; do
-    QT_QPA_PLATFORM=offscreen "$build/bench/bench_add_files" "$count" "$mode" 2>/dev/null
+for count in $counts; do
+    for mode in import single; do
+        QT_QPA_PLATFORM=offscreen "$build/bench/bench_add_files" "$count" "$mode" 2>/dev/null
+    done
 done

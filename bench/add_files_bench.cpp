@@ -3,6 +3,8 @@
 //   bench_add_files [count] [import|single]
 // import: one import of all files (the dialog answers with every name);
 // single: one AddFileToList per file, as the other subsystems add.
+// "shown" is when every frame is listed and the window has laid them out;
+// counts_seen is how many different counts the status bar showed meanwhile.
 #include "app/Styles.h"
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -85,20 +88,33 @@ int main(int argc, char **argv)
     pump(100);
     const long rssBefore = peakRssKb();
 
+    QTimer countWatch;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
+    // The count in the status bar while an import runs, each time it changes.
+    QStringList counts;
+    QObject::connect(&countWatch, &QTimer::timeout, [&] {
+        const QString status = window.statusPanel(0);
+        if (counts.isEmpty() || counts.last() != status)
+            counts << status;
+    });
+    countWatch.start(100);
     if (mode == QLatin1String("single")) {
         for (const QString &path : dialogs.files)
             window.AddFileToList(path);
     } else {
         window.ToolButton1Click();
     }
-    const qint64 addMs = timer.elapsed();
+    const qint64 addMs = timer.elapsed(); // back from the call (the first slice of an import)
+    // An import goes on in slices from the event loop.
+    while (window.addingFiles())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // Until the window has laid out and painted the new frames.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const qint64 shownMs = timer.elapsed();
+    countWatch.stop();
     const double shownCpu = cpuSeconds() - cpuBefore;
     const int listed = window.itemFrames().size();
     const QString status = window.statusPanel(0);
@@ -108,12 +124,14 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const qint64 clearMs = timer.elapsed();
 
-    std::printf("mode=%s items=%lld add_ms=%lld shown_ms=%lld shown_cpu_ms=%.0f clear_ms=%lld "
-                "peak_rss_mb=%.1f window_only_mb=%.1f status=\"%s\"\n",
+    std::printf("mode=%s items=%lld add_ms=%lld shown_ms=%lld shown_us_per_file=%.0f "
+                "shown_cpu_ms=%.0f clear_ms=%lld peak_rss_mb=%.1f window_only_mb=%.1f "
+                "counts_seen=%lld status=\"%s\"\n",
                 qPrintable(mode), static_cast<long long>(listed),
-                static_cast<long long>(addMs), static_cast<long long>(shownMs), shownCpu * 1000,
+                static_cast<long long>(addMs), static_cast<long long>(shownMs),
+                count > 0 ? shownMs * 1000.0 / count : 0.0, shownCpu * 1000,
                 static_cast<long long>(clearMs), peakRssKb() / 1024.0, rssBefore / 1024.0,
-                qPrintable(status));
+                static_cast<long long>(counts.size()), qPrintable(status));
     DialogService::install(nullptr);
     return 0;
 }

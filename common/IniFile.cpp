@@ -26,8 +26,16 @@ bool loadBytes(const QString &path, QByteArray &data, bool &exists)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    // One byte more than allowed tells a file that grew since it was looked at.
-    data = f.read(IniFile::kMaxFileSize + 1);
+    // Read as much as the file holds (a buffer of the largest allowed size
+    // for every read costs far more than the read), and on while it grows;
+    // one byte more than allowed tells a file that grew too large.
+    data = f.read(info.size() + 1);
+    while (data.size() <= IniFile::kMaxFileSize) {
+        const QByteArray more = f.read(qMin<qint64>(64 * 1024, IniFile::kMaxFileSize + 1 - data.size()));
+        if (more.isEmpty())
+            break;
+        data += more;
+    }
     if (data.size() > IniFile::kMaxFileSize)
         return false;
     // A NUL byte means this is no INI text (binary junk, UTF-16): treat it as

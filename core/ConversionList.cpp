@@ -8,34 +8,44 @@ void ConversionList::add(const QString &name, const QString &source, const QStri
     item.name = name;
     item.SourcePath = source;
     item.CommandTemplate = commandTemplate;
+    m_index.insert(name, m_items.size());
     m_items << item;
+    m_addedSince << name;
     emit itemAdded(name);
 }
 
 void ConversionList::remove(const QString &name)
 {
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (m_items[i].name == name) {
-            m_items.removeAt(i);
-            emit itemRemoved(name);
-            return;
-        }
+    const auto at = m_index.constFind(name);
+    if (at == m_index.constEnd())
+        return;
+    const qsizetype i = *at;
+    m_index.erase(at);
+    m_items.removeAt(i);
+    reindexFrom(i);
+    emit itemRemoved(name);
 }
 
 void ConversionList::clear()
 {
+    m_addedSince.clear();
     while (!m_items.isEmpty()) {
         const QString name = m_items.takeLast().name;
+        m_index.remove(name);
         emit itemRemoved(name);
     }
 }
 
+void ConversionList::reindexFrom(qsizetype first)
+{
+    for (qsizetype i = first; i < m_items.size(); ++i)
+        m_index[m_items[i].name] = i;
+}
+
 const ConversionItem *ConversionList::item(const QString &name) const
 {
-    for (const ConversionItem &i : m_items)
-        if (i.name == name)
-            return &i;
-    return nullptr;
+    const qsizetype i = m_index.value(name, -1);
+    return i < 0 ? nullptr : &m_items[i];
 }
 
 QStringList ConversionList::names() const
@@ -71,14 +81,26 @@ void ConversionList::setConvertedPath(const QString &name, const QString &path)
 
 void ConversionList::setCommandTemplate(const QString &name, const QString &commandTemplate)
 {
+    if (m_templateOfAll && commandTemplate != *m_templateOfAll)
+        m_templateOfAll.reset();
     change(name, [&](ConversionItem &i) { i.CommandTemplate = commandTemplate; });
 }
 
 void ConversionList::setCommandTemplateOfAll(const QString &commandTemplate)
 {
-    for (ConversionItem &i : m_items) {
-        i.CommandTemplate = commandTemplate;
-        emit itemChanged(i.name);
+    QStringList names;
+    if (m_templateOfAll == commandTemplate)
+        names.swap(m_addedSince); // the others hold it already
+    else
+        names = this->names();
+    m_templateOfAll = commandTemplate;
+    m_addedSince.clear();
+    for (const QString &name : std::as_const(names)) {
+        ConversionItem *i = find(name);
+        if (i && i->CommandTemplate != commandTemplate) {
+            i->CommandTemplate = commandTemplate;
+            emit itemChanged(name);
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // One file of the conversion list.
 struct ConversionItem
@@ -48,6 +50,9 @@ public:
     void setState(const QString &name, ConversionItem::State state);
     void setConvertedPath(const QString &name, const QString &path);
     void setCommandTemplate(const QString &name, const QString &commandTemplate);
+    // Gives every item the template and announces the items it changed.
+    // When the last call gave the same template and no item got another one
+    // since, only the items added since are touched.
     void setCommandTemplateOfAll(const QString &commandTemplate);
     void showChunk(const QString &name, const QString &text, const QString &hint);
     void showFailure(const QString &name, const QString &tail, const QString &line);
@@ -62,8 +67,15 @@ signals:
 
 private:
     ConversionItem *find(const QString &name);
+    void reindexFrom(qsizetype first);
     // Applies `apply` to the item by that name, if listed, and announces it.
     void change(const QString &name, const std::function<void(ConversionItem &)> &apply);
 
     QList<ConversionItem> m_items;
+    QHash<QString, qsizetype> m_index; // name -> position in m_items
+    // The template the last setCommandTemplateOfAll gave; every item holds it
+    // except those added since (m_addedSince). Unset when an item was given
+    // another one.
+    std::optional<QString> m_templateOfAll;
+    QStringList m_addedSince;
 };

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 class ConversionListWindow : public ::testing::Test
 {
@@ -59,6 +60,16 @@ protected:
         return n;
     }
     QString loaded() const { return window->statusPanel(0); }
+    // Hands `count` new files over one by one, without a return to the event loop.
+    QStringList handOverMany(int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files << media(QStringLiteral("clip %1.mp4").arg(i, 3, 10, QLatin1Char('0')));
+        for (const QString &file : files)
+            window->AddFileToList(file);
+        return files;
+    }
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
@@ -269,4 +280,44 @@ TEST_F(ConversionListWindow, FilesAddedBeforeTheWindowIsShownAreSeenOnceItShows)
     window->AddFilesToList({media("c.avi")});
     EXPECT_TRUE(window->listArea->isVisible());
     EXPECT_TRUE(window->itemFrames().last()->isVisible());
+}
+
+TEST_F(ConversionListWindow, ABurstOfHandOversIsListedInSlicesInOrderWithTheCountGrowing)
+{
+    const QStringList files = handOverMany(100);
+    // The first ones are listed at once, the others once the event loop runs.
+    EXPECT_TRUE(window->addingFiles());
+    EXPECT_GT(window->itemFrames().size(), 0);
+    EXPECT_LT(window->itemFrames().size(), files.size());
+    QList<int> counts{int(window->itemFrames().size())};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const int shown = loaded().section(' ', -1).toInt();
+            if (shown != counts.last())
+                counts << shown;
+            return !window->addingFiles();
+        },
+        120000));
+    EXPECT_EQ(sources(), files);
+    EXPECT_EQ(names().last(), "Frmppnl99");
+    EXPECT_EQ(loaded(), "Loaded items: 100");
+    ASSERT_GE(counts.size(), 2); // the count grew while they were listed
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(counts.last(), 100);
+
+    // A later hand-over comes last.
+    window->AddFileToList(media("later.mp4"));
+    ASSERT_TRUE(waitFor([&] { return !window->addingFiles(); }, 120000));
+    EXPECT_EQ(sources().last(), dir.file("later.mp4"));
+    EXPECT_EQ(sources().size(), 101);
+}
+
+TEST_F(ConversionListWindow, ClearingDuringAnImportEndsIt)
+{
+    handOverMany(100);
+    ASSERT_TRUE(window->addingFiles());
+    window->ToolButton7->click();
+    ASSERT_TRUE(waitFor([&] { return !window->addingFiles(); }, 120000));
+    EXPECT_TRUE(window->itemFrames().isEmpty());
+    EXPECT_EQ(loaded(), "");
 }

@@ -249,3 +249,65 @@ TEST_F(PresetsWindow, CutHelpButtonShowsTheHelpText)
     w->SpeedButton2->click();
     EXPECT_EQ(dialogs.messages, QStringList{"How to cut"});
 }
+
+TEST_F(PresetsWindow, AHandOverGivesTheNewItemTheTemplateAndEveryBarTheStoredVolume)
+{
+    chooseWorkedExampleRows();
+    const QString expected = buildCommandTemplate(workedExample());
+    frames[0]->TrackBar1->setValue(20); // the user moves two bars: the last one is stored
+    frames[1]->TrackBar1->setValue(60);
+    dir.writeFile("new.avi", "x");
+    w->AddFileToList(dir.file("new.avi"));
+    for (TFrKezelorekordF *f : w->itemFrames()) {
+        EXPECT_EQ(f->item().CommandTemplate, expected) << f->objectName().toStdString();
+        EXPECT_EQ(f->TrackBar1->value(), 60) << f->objectName().toStdString();
+    }
+
+    // With nothing changed since, the next hand-over changes the new item alone.
+    QStringList changed;
+    QObject::connect(w->List, &ConversionList::itemChanged, [&](const QString &name) { changed << name; });
+    dir.writeFile("next.avi", "x");
+    w->AddFileToList(dir.file("next.avi"));
+    EXPECT_EQ(changed, QStringList{w->itemFrames().last()->objectName()});
+    EXPECT_EQ(w->itemFrames().last()->item().CommandTemplate, expected);
+    EXPECT_EQ(w->itemFrames().last()->TrackBar1->value(), 60);
+
+    // A volume stored from elsewhere reaches every bar at the next hand-over.
+    w->WriteSetting("TrackBar1->Position", "75");
+    dir.writeFile("third.avi", "x");
+    w->AddFileToList(dir.file("third.avi"));
+    for (TFrKezelorekordF *f : w->itemFrames())
+        EXPECT_EQ(f->TrackBar1->value(), 75) << f->objectName().toStdString();
+    // and an item given another template is set right by the next rebuild
+    w->List->setCommandTemplate(frames[0]->objectName(), "other");
+    dir.writeFile("fourth.avi", "x");
+    w->AddFileToList(dir.file("fourth.avi"));
+    EXPECT_EQ(frames[0]->item().CommandTemplate, expected);
+}
+
+TEST_F(PresetsWindow, ALargeImportEndsWithEveryItemListedInOrderWithTemplateAndVolume)
+{
+    chooseWorkedExampleRows();
+    const QString expected = buildCommandTemplate(workedExample());
+    w->WriteSetting("TrackBar1->Position", "37");
+    QStringList files;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("clip %1.mp4").arg(i, 3, 10, QLatin1Char('0'));
+        dir.writeFile(name, "x");
+        files << dir.file(name);
+    }
+    dialogs.fileAnswers.push_back(files);
+    w->ToolButton1Click();
+    ASSERT_TRUE(waitFor([&] { return !w->addingFiles(); }, 120000));
+    const QList<TFrKezelorekordF *> all = w->itemFrames();
+    ASSERT_EQ(all.size(), files.size() + 2);
+    EXPECT_EQ(w->statusPanel(0).section(' ', -1), "302");
+    for (int i = 0; i < all.size(); ++i) {
+        TFrKezelorekordF *f = all[i];
+        EXPECT_EQ(f->objectName(), QStringLiteral("Frmppnl%1").arg(i));
+        if (i >= 2)
+            EXPECT_EQ(f->item().SourcePath, files[i - 2]);
+        EXPECT_EQ(f->item().CommandTemplate, expected) << i;
+        EXPECT_EQ(f->TrackBar1->value(), 37) << i;
+    }
+}
