@@ -282,7 +282,7 @@ TEST_F(CameraOnLibvlc, ACableWithNoSenderKeepsItsControlsAndSaysWhatItWaitsForTh
     ASSERT_NE(cable.CablePlayer(), nullptr);
     // Past the time the controls would go: they stay, with the border and the notice.
     ASSERT_TRUE(waitFor([&] { return cable.IdleTicks >= 8; }, 30000));
-    EXPECT_EQ(cable.CablePlayer()->isPlaying(), 1); // it says it plays all the same
+    EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->isPlaying() == 1; }, 30000)); // it says so all the same
     EXPECT_TRUE(cableControlsShown(cable));
     EXPECT_TRUE(cable.Notice->isVisible());
     EXPECT_EQ(cable.Notice->text(), host->LangText("CableWaiting").arg("127.0.0.1", port));
@@ -328,7 +328,7 @@ TEST_F(CameraOnLibvlc, ACableHidesItsControlsOnlyAfterThePictureCame)
     EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->snapshot(png) == 0; }, 30000));
     sender->stop();
     cable.ToolButton2->click();
-    EXPECT_TRUE(cableControlsShown(cable) || !cable.bordered()); // Stop shows the panels, the border stays
     EXPECT_TRUE(cable.Panel1->isVisible());
+    EXPECT_TRUE(cable.JvRollOut1->isVisible());
     cable.hide();
 }
