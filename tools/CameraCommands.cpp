@@ -75,6 +75,13 @@ QString streamOutputOption(int mode, const QString &bitrate, const QString &base
     }
 }
 
+QString muxWaitArgument() { return QStringLiteral("--sout-mux-caching=%1").arg(kMuxWaitMs); }
+
+bool reportsLostStream(const QString &libraryLine)
+{
+    return libraryLine.contains(QLatin1String("cannot add a new stream"));
+}
+
 QString recordingExtension(int mode)
 {
     switch (mode) {

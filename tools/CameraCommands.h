@@ -37,6 +37,18 @@ QString networkPart(bool streamRequested, const QString &ip, const QString &port
 // mode. `bitrate` in kbit/s, `base` the base name, `network` its RTP part.
 QString streamOutputOption(int mode, const QString &bitrate, const QString &base,
                            const QString &network);
+// The instance argument that lets a recording's muxers wait this long (in
+// stream time) for the streams before they write: an AVI or MP4 muxer that
+// has begun cannot take a stream any more, and on a busy machine, or with
+// a camera slower to open than its microphone, the picture came more than
+// the library's default 1.5 s after the sound and was lost.
+inline constexpr int kMuxWaitMs = 5000;
+QString muxWaitArgument();
+// True for the library's error line that says a stream came too late for
+// its muxer: the recording (or the stream sent) lacks the picture or the
+// sound.
+bool reportsLostStream(const QString &libraryLine);
+
 // ".mpg" for mode 0, ".avi" for modes 1 and 2, empty otherwise.
 QString recordingExtension(int mode);
 

@@ -69,13 +69,16 @@ void ErrorConsole::appendLine(const QString &line)
     }
 }
 
-void ErrorConsole::attach(MediaPlayer &player)
+void ErrorConsole::attach(MediaPlayer &player, std::function<void(const QString &)> watch)
 {
-    if (!m_debug->isChecked())
+    const bool shown = m_debug->isChecked(); // as it was when the player was made
+    if (!shown && !watch)
         return;
     QPointer<ErrorConsole> sink(this);
-    player.setErrorLog(this, [sink](const QString &line) {
-        if (sink)
+    player.setErrorLog(this, [sink, shown, watch = std::move(watch)](const QString &line) {
+        if (watch)
+            watch(line);
+        if (shown && sink)
             sink->appendLine(line);
     });
 }

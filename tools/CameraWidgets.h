@@ -40,8 +40,9 @@ class ErrorConsole : public QPlainTextEdit
 public:
     ErrorConsole(QWidget *owner, MainHost &host, QCheckBox *debug);
     void appendLine(const QString &line); // shows the window
-    // Sends `player`'s error messages here when the box is ticked; call before play().
-    void attach(MediaPlayer &player);
+    // Sends `player`'s error messages here when the box is ticked, and to
+    // `watch` (when given) whether it is ticked or not; call before play().
+    void attach(MediaPlayer &player, std::function<void(const QString &)> watch = {});
 
 private:
     MainHost &m_host;

@@ -23,6 +23,7 @@
 namespace {
 const QString kVolumeKey = QStringLiteral("TrackBarRecorderCable->Position");
 constexpr int kShownTicks = 6; // controls stay through this tick, go from the next
+constexpr int kNoStreamTicks = 20; // ticks without a picture before "no stream arrived"
 } // namespace
 
 TFormCamCableF::TFormCamCableF(MainHost &host, QWidget *parent) : QDialog(parent), m_host(host)
@@ -76,7 +77,8 @@ void TFormCamCableF::buildWindow()
     TrackBarRecorderCable = addPlayerToolRow(Panel1, addToRow, buttons, QStringLiteral("TrackBarRecorderCable"));
     bar->addStretch(1);
     column->addWidget(Panel1);
-    // Says why nothing shows; the camera's failure notice looks the same.
+    // Says that it waits for the stream, or why nothing shows; the
+    // camera's failure notice looks the same.
     Notice = makeNoticeLabel(QStringLiteral("Notice"), this);
     column->addWidget(Notice);
 
@@ -152,7 +154,12 @@ void TFormCamCableF::ToolButton1Click()
         return;
     }
     IdleTicks = 0;
-    Notice->setVisible(false);
+    m_pictureShown = false;
+    m_waitTicks = 0;
+    // An RTP player says it plays with no sender at all: until its first
+    // picture the controls stay and the notice says what it waits for.
+    showNotice(m_host.LangText(QStringLiteral("CableWaiting")).arg(EditLocalIp->text(), EditLocalPort->text()),
+               false);
     Timer1->start();
     StartCablePlayer(true);
 }
@@ -163,6 +170,8 @@ void TFormCamCableF::ToolButton2Click()
     showControls(true);
     Timer1->stop();
     StartCablePlayer(false);
+    if (m_waitNoticeShown)
+        Notice->setVisible(false); // it waits no more
 }
 
 void TFormCamCableF::FormClose()
@@ -170,6 +179,8 @@ void TFormCamCableF::FormClose()
     IdleTicks = 0;
     Timer1->stop();
     StartCablePlayer(false);
+    if (m_waitNoticeShown)
+        Notice->setVisible(false);
 }
 
 void TFormCamCableF::TrackBarRecorderCableChange()
@@ -182,17 +193,43 @@ void TFormCamCableF::TrackBarRecorderCableChange()
 
 bool TFormCamCableF::showsStream() const
 {
-    return m_player && !m_player->failed() && m_player->isPlaying() == 1;
+    return m_player && !m_player->failed() && m_player->isPlaying() == 1 && m_pictureShown;
+}
+
+void TFormCamCableF::showNotice(const QString &text, bool alarm)
+{
+    Notice->setText(text);
+    Notice->setStyleSheet(alarm ? QStringLiteral("color: red;") : QString());
+    Notice->setVisible(true);
+    m_waitNoticeShown = !alarm;
+}
+
+void TFormCamCableF::watchForPicture()
+{
+    if (m_pictureShown)
+        return;
+    if (!m_player || m_player->failed()) {
+        const QString failed = m_host.LangText(QStringLiteral("CableOpenFailed"));
+        if (Notice->isHidden() || Notice->text() != failed)
+            showNotice(failed, true);
+        return;
+    }
+    // The library makes a video output for the first picture it decodes.
+    if (m_player->isPlaying() == 1 && m_player->hasVideoOutput()) {
+        m_pictureShown = true;
+        Notice->setVisible(false);
+        m_waitNoticeShown = false;
+    } else if (++m_waitTicks == kNoStreamTicks + 1) {
+        showNotice(m_host.LangText(QStringLiteral("CableNoStream")).arg(EditLocalIp->text(), EditLocalPort->text()),
+                   true);
+    }
 }
 
 void TFormCamCableF::Timer1Timer()
 {
+    watchForPicture();
     ++IdleTicks;
-    if (m_player && m_player->failed() && !Notice->isVisible()) {
-        Notice->setText(m_host.LangText(QStringLiteral("CableOpenFailed")));
-        Notice->setVisible(true);
-    }
-    // While nothing plays the controls stay: hidden, they would leave a
+    // Until a picture shows the controls stay: hidden, they would leave a
     // borderless black box.
     const bool shown = IdleTicks <= kShownTicks || !showsStream();
     if (!shown && Panel1->isVisible())

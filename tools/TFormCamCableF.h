@@ -47,7 +47,7 @@ public:
     QWidget *Panel1 = nullptr;
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr;
     QSlider *TrackBarRecorderCable = nullptr;
-    QLabel *Notice = nullptr; // why nothing shows (a stream that cannot be opened)
+    QLabel *Notice = nullptr; // waits for the stream, or says why nothing shows
     PlayerPanel *Panel2 = nullptr;
     QTimer *Timer1 = nullptr;
     ErrorConsole *console = nullptr;
@@ -76,11 +76,16 @@ private:
     void buildWindow();
     void FormCreate();
     void showControls(bool shown);
-    bool showsStream() const; // a player that opened its stream and plays
+    bool showsStream() const; // a player that plays and has shown a picture
+    void watchForPicture();
+    void showNotice(const QString &text, bool alarm);
     void setBordered(bool bordered); // touches the flags only on a change
 
     MainHost &m_host;
     std::unique_ptr<MediaPlayer> m_player;
     int m_flagChanges = 0;
+    bool m_pictureShown = false; // the player's first picture arrived
+    int m_waitTicks = 0;         // ticks since Play without a picture
+    bool m_waitNoticeShown = false;
     QPoint m_cursorAtHide{-1000000, -1000000}; // where the cursor rested when the controls went
 };

@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -351,14 +352,17 @@ void TFormCamF::ToolButton2Click()
         m_failWatch->stop();
         m_recordingUnproven = false;
         StartCapturePipeline(false, false); // the file is closed on return
-        if (RecordedFilePath.trimmed().isEmpty() || !QFileInfo::exists(RecordedFilePath))
+        // The Stop that ends a recording settles it: a later Stop hands
+        // nothing over again.
+        const bool pending = std::exchange(m_handOverPending, false);
+        if (!pending || RecordedFilePath.trimmed().isEmpty() || !QFileInfo::exists(RecordedFilePath))
             return;
         if (dropEmptyRecording(RecordedFilePath)) {
             if (!m_failNoticeShown)
                 showFailureNotice(QStringLiteral("CamRecordingFailed"));
             return;
         }
-        if (!captureFailed() && CheckBoxSendList->isChecked())
+        if (!captureFailed() && !m_streamLost && CheckBoxSendList->isChecked())
             m_host.AddFileToList(RecordedFilePath);
     } catch (...) {
     }
@@ -373,6 +377,10 @@ void TFormCamF::watchForFailure()
 {
     if (captureFailed()) {
         m_failWatch->stop();
+        m_recordingUnproven = false;
+        // Nothing more comes into the file of a capture that failed: when it
+        // holds nothing it goes now, not at the next Stop or start.
+        dropEmptyRecording(m_liveRecording);
         if (!m_failNoticeShown)
             showFailureNotice(QStringLiteral("CamCaptureFailed"));
         return;
@@ -383,7 +391,7 @@ void TFormCamF::watchForFailure()
     // full disk, a folder gone) gets the notice and is handed nowhere.
     if (QFileInfo(RecordedFilePath).size() > kFewBytes) {
         m_recordingUnproven = false;
-        if (m_failNoticeShown) { // it was only slow
+        if (m_failNoticeShown && !m_streamLost) { // it was only slow
             m_failNoticeShown = false;
             Label5->setVisible(false);
         }
@@ -407,6 +415,14 @@ void TFormCamF::showFailureNotice(const QString &key)
     Timer1->stop(); // the notice stays until the next start
     Label5->setText(m_host.LangText(key));
     Label5->setVisible(true);
+}
+
+void TFormCamF::watchLibraryLine(int pipeline, const QString &line)
+{
+    if (pipeline != m_pipeline || m_streamLost || !CameraCommands::reportsLostStream(line))
+        return;
+    m_streamLost = true;
+    showFailureNotice(QStringLiteral("CamStreamLost"));
 }
 
 LangLookup TFormCamF::langText() const
@@ -433,10 +449,13 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
     dropEmptyRecording(previous);
     m_createFailed = false;
     m_failNoticeShown = false;
+    m_streamLost = false;
+    m_handOverPending = false;
     m_recordingUnproven = false;
     m_failWatch->stop();
+    const int pipeline = ++m_pipeline;
 
-    const QStringList &args = CheckBoxDebug->isChecked() ? PlayerArgs::kWithLogger : PlayerArgs::kQuiet;
+    QStringList args = CheckBoxDebug->isChecked() ? PlayerArgs::kWithLogger : PlayerArgs::kQuiet;
     CameraCommands::CaptureSource capture;
     if (testSource) {
         capture.source = *testSource;
@@ -467,6 +486,8 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
             capture.options << sout;
             RecordedFilePath = base + extension;
             m_liveRecording = RecordedFilePath;
+            m_handOverPending = true;
+            args << CameraCommands::muxWaitArgument();
             m_recordingUnproven = play;
             m_recordingClock.start();
         }
@@ -478,7 +499,10 @@ void TFormCamF::StartCapturePipeline(bool play, bool record)
         watchForFailure();
         return;
     }
-    console->attach(*m_player);
+    if (m_liveRecording.isEmpty())
+        console->attach(*m_player);
+    else // a recording also watches for a stream that came too late
+        console->attach(*m_player, [this, pipeline](const QString &line) { watchLibraryLine(pipeline, line); });
     Panel2->bind(*m_player);
     if (play) {
         m_player->play();

@@ -2,6 +2,7 @@
 #include "common/MediaPlayer.h"
 #include "common/SettingsBinding.h"
 #include "platform/CaptureDevices.h"
+#include "tools/CameraCommands.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -52,6 +53,9 @@ public:
     bool StreamRequested = false;
     // The current pipeline reported a failed capture.
     bool captureFailed() const;
+    // The current recording lost its picture or its sound: it came too late
+    // for the muxer.
+    bool streamLost() const { return m_streamLost; }
 
     // ---- seams for tests ----
     // Replaces the camera and microphone (a clip played with
@@ -64,9 +68,10 @@ public:
     std::function<int(QWidget *parent, const QString &title, const QStringList &items)> pickDevice;
     // The time the recording names are made from.
     std::function<QDateTime()> clock;
-    // How long a started recording may take to write its first data (the
-    // notice promises a start within 5-8 seconds).
-    std::chrono::milliseconds recordingProofTime{10000};
+    // How long a started recording may take to write its first data: the
+    // notice promises a start within 5-8 seconds, and the muxer writes
+    // nothing before it has waited for the streams.
+    std::chrono::milliseconds recordingProofTime{10000 + CameraCommands::kMuxWaitMs};
     // Makes the job that runs the device setup program.
     std::function<ProcessJob *(QObject *parent)> jobFactory;
 
@@ -117,6 +122,7 @@ private:
     // false when something is refused.
     bool recordInputsAcceptable(bool network);
     void watchForFailure();
+    void watchLibraryLine(int pipeline, const QString &line);
     void showFailureNotice(const QString &key); // in Label5, until the next start
     // Removes the file of a closed recording that wrote nothing (a failed
     // one leaves a few bytes); true when it did.
@@ -128,6 +134,9 @@ private:
     std::unique_ptr<MediaPlayer> m_player;
     QTimer *m_failWatch = nullptr;
     bool m_failNoticeShown = false;
+    bool m_streamLost = false;
+    bool m_handOverPending = false;   // a recording that no Stop has settled yet
+    int m_pipeline = 0;               // counts the pipelines made, so a late line of an old one is known
     bool m_recordingUnproven = false; // recording, and its file has not grown yet
     QElapsedTimer m_recordingClock;   // since the recording started
     QString m_liveRecording;          // the file of the pipeline's recording

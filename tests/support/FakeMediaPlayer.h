@@ -24,6 +24,9 @@ struct FakePlayerState
     bool playOnPlay = true; // play() sets playing = 1
     bool active = true;     // false: stopped or at its end (play() makes it active again)
     bool failed = false;    // the library could not open the media
+    bool videoOutput = true; // a video output shows the media's picture
+    // What setErrorLog() was given: a test calls it as the library would.
+    std::function<void(const QString &)> errorLog;
     // snapshot(): each call is recorded; `snapshotHook` (when set) gives its
     // result and may write the picture, else the call returns 0.
     struct SnapshotCall
@@ -64,6 +67,8 @@ public:
     }
     bool failed() const override { return st->failed; }
     bool isActive() const override { return st->active; }
+    bool hasVideoOutput() const override { return st->videoOutput; }
+    void setErrorLog(QObject *, std::function<void(const QString &)> sink) override { st->errorLog = std::move(sink); }
     std::shared_ptr<FakePlayerState> st;
 };
 

@@ -83,10 +83,13 @@ protected:
         w.RadioGroupRecordMode->setItemIndex(mode);
         (network ? w.ToolButton4 : w.ToolButton3)->click();
         ASSERT_NE(w.CamPlayer(), nullptr);
-        ASSERT_TRUE(waitFor([&] { return QFileInfo(w.RecordedFilePath).size() > 0; }, 30000))
+        // The muxer writes once it has waited for both streams; on a busy
+        // machine that takes a while.
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(w.RecordedFilePath).size() > 0; }, 90000))
             << qPrintable(w.RecordedFilePath);
-        pumpEvents(ms); // the recording itself
+        pumpEvents(ms); // the length of the recording itself
         EXPECT_FALSE(w.captureFailed());
+        EXPECT_FALSE(w.streamLost()) << qPrintable(w.Label5->text());
         w.ToolButton2->click();
     }
 
@@ -205,6 +208,10 @@ TEST_F(CameraOnLibvlc, AFailingDeviceShowsTheNoticeAndHandsNothingOver)
     ASSERT_TRUE(waitFor([&] { return w.captureFailed(); }, 20000));
     EXPECT_TRUE(waitFor([&] { return w.Label5->text().startsWith("Capture failed"); }, 2000));
     EXPECT_TRUE(w.Label5->isVisibleTo(&w));
+    // the empty file the library made goes while the window stays open
+    EXPECT_FALSE(w.RecordedFilePath.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return QDir(folder).isEmpty(); }, 5000))
+        << qPrintable(QDir(folder).entryList(QDir::Files).join(' '));
     w.ToolButton2->click();
     EXPECT_TRUE(host->addedFiles.isEmpty());
 }
@@ -244,8 +251,9 @@ TEST_F(CameraOnLibvlc, ACableStreamThatCannotBeOpenedShowsTheNoticeAndKeepsTheCo
     cable.EditLocalPort->setText(QString::number(freeEvenPort()));
     cable.ToolButton1->click();
     ASSERT_NE(cable.CablePlayer(), nullptr);
-    EXPECT_TRUE(waitFor([&] { return cable.Notice->isVisible(); }, 20000));
-    EXPECT_EQ(cable.Notice->text(), host->LangText("CableOpenFailed"));
+    EXPECT_TRUE(waitFor([&] { return cable.Notice->text() == host->LangText("CableOpenFailed"); }, 20000))
+        << qPrintable(cable.Notice->text());
+    EXPECT_TRUE(cable.Notice->isVisible());
     EXPECT_TRUE(cable.CablePlayer()->failed());
     // Past the time the controls would go: they stay, and so does the border.
     pumpEvents(4000);
@@ -253,5 +261,74 @@ TEST_F(CameraOnLibvlc, ACableStreamThatCannotBeOpenedShowsTheNoticeAndKeepsTheCo
     EXPECT_TRUE(cable.JvRollOut1->isVisible());
     EXPECT_TRUE(cable.bordered());
     cable.ToolButton2->click();
+    cable.hide();
+}
+
+namespace {
+bool cableControlsShown(const TFormCamCableF &cable)
+{
+    return cable.Panel1->isVisible() && cable.JvRollOut1->isVisible() && cable.bordered();
+}
+} // namespace
+
+TEST_F(CameraOnLibvlc, ACableWithNoSenderKeepsItsControlsAndSaysWhatItWaitsForThenThatNothingCame)
+{
+    TFormCamCableF cable(*host);
+    cable.show();
+    const QString port = QString::number(freeEvenPort());
+    cable.EditLocalIp->setText("127.0.0.1");
+    cable.EditLocalPort->setText(port);
+    cable.ToolButton1->click();
+    ASSERT_NE(cable.CablePlayer(), nullptr);
+    // Past the time the controls would go: they stay, with the border and the notice.
+    ASSERT_TRUE(waitFor([&] { return cable.IdleTicks >= 8; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->isPlaying() == 1; }, 30000)); // it says so all the same
+    EXPECT_TRUE(cableControlsShown(cable));
+    EXPECT_TRUE(cable.Notice->isVisible());
+    EXPECT_EQ(cable.Notice->text(), host->LangText("CableWaiting").arg("127.0.0.1", port));
+    // Then the red notice that nothing came, and the controls still there.
+    EXPECT_TRUE(waitFor([&] { return cable.Notice->text() == host->LangText("CableNoStream").arg("127.0.0.1", port); },
+                        90000))
+        << qPrintable(cable.Notice->text());
+    EXPECT_TRUE(cable.Notice->isVisible());
+    EXPECT_TRUE(cableControlsShown(cable));
+    EXPECT_FALSE(cable.CablePlayer()->failed());
+    cable.ToolButton2->click();
+    cable.hide();
+}
+
+TEST_F(CameraOnLibvlc, ACableHidesItsControlsOnlyAfterThePictureCame)
+{
+    const quint16 port = freeEvenPort();
+    ASSERT_NE(port, 0);
+    TFormCamCableF cable(*host);
+    cable.show();
+    cable.EditLocalIp->setText("127.0.0.1");
+    cable.EditLocalPort->setText(QString::number(port));
+    cable.ToolButton1->click();
+    ASSERT_NE(cable.CablePlayer(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return cable.IdleTicks >= 8; }, 30000));
+    EXPECT_TRUE(cableControlsShown(cable));
+    EXPECT_TRUE(cable.Notice->isVisible());
+
+    // A sender: the clip over RTP in a transport stream, as the camera sends.
+    std::unique_ptr<MediaPlayer> sender = mediaPlayers().create(
+        PlayerArgs::kQuiet, MediaSource::file(clip),
+        QStringList() << ":input-repeat=65535"
+                      << QStringLiteral(":sout=#rtp{mux=ts,dst=127.0.0.1,port=%1}").arg(port));
+    ASSERT_TRUE(sender);
+    sender->play();
+    EXPECT_TRUE(waitFor([&] { return !cableControlsShown(cable); }, 90000));
+    EXPECT_TRUE(cable.CablePlayer()->hasVideoOutput());
+    EXPECT_FALSE(cable.Notice->isVisible());
+    EXPECT_FALSE(cable.Panel1->isVisible());
+    EXPECT_FALSE(cable.JvRollOut1->isVisible());
+    EXPECT_FALSE(cable.bordered());
+    const QString png = dir.file("cable.png");
+    EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->snapshot(png) == 0; }, 30000));
+    sender->stop();
+    cable.ToolButton2->click();
+    EXPECT_TRUE(cable.Panel1->isVisible());
+    EXPECT_TRUE(cable.JvRollOut1->isVisible());
     cable.hide();
 }

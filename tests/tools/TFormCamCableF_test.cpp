@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
@@ -242,4 +243,87 @@ TEST_F(CableWindow, UntickingTheErrorConsoleClosesIt)
     EXPECT_EQ(w.console->windowTitle(), host->lang.LangText("RO", "ErrorConsoleCaption"));
     w.CheckBoxDebug->setChecked(false);
     EXPECT_FALSE(w.console->isVisible());
+}
+
+TEST_F(CableWindow, WithNoPictureTheControlsAndTheWaitingNoticeStayThenTheRedNoticeComes)
+{
+    factory.defaults.videoOutput = false; // it plays, but no sender: no picture
+    playOn("127.0.0.1", "5004");
+    win->show();
+    const QString waiting = host->LangText("CableWaiting").arg("127.0.0.1", "5004");
+    EXPECT_TRUE(waiting.contains("127.0.0.1") && waiting.contains("5004")) << qPrintable(waiting);
+    EXPECT_TRUE(win->Notice->isVisible());
+    EXPECT_EQ(win->Notice->text(), waiting);
+    EXPECT_FALSE(win->Notice->styleSheet().contains("red"));
+    tick(20); // ten seconds: far past the time the controls go
+    EXPECT_TRUE(controlsShown());
+    EXPECT_TRUE(win->bordered());
+    EXPECT_EQ(win->flagChanges(), 0);
+    EXPECT_EQ(win->Notice->text(), waiting);
+    tick(1);
+    EXPECT_EQ(win->Notice->text(), host->LangText("CableNoStream").arg("127.0.0.1", "5004"));
+    EXPECT_TRUE(win->Notice->styleSheet().contains("red"));
+    EXPECT_TRUE(win->Notice->isVisible());
+    tick(10);
+    EXPECT_TRUE(controlsShown());
+    EXPECT_TRUE(win->bordered());
+
+    // A sender that starts late still gets the video shown alone.
+    player().videoOutput = true;
+    tick(1);
+    EXPECT_FALSE(win->Notice->isVisible());
+    EXPECT_FALSE(controlsShown());
+    EXPECT_FALSE(win->bordered());
+
+    // Stop keeps the controls; the next Play waits again.
+    win->ToolButton2->click();
+    EXPECT_TRUE(controlsShown());
+    factory.defaults.videoOutput = false;
+    win->ToolButton1->click();
+    EXPECT_EQ(win->Notice->text(), waiting);
+    EXPECT_TRUE(win->Notice->isVisible());
+    // Stopping while it waits takes the waiting notice away; the red one stays.
+    win->ToolButton2->click();
+    EXPECT_FALSE(win->Notice->isVisible());
+    win->ToolButton1->click();
+    tick(21);
+    win->ToolButton2->click();
+    EXPECT_TRUE(win->Notice->isVisible());
+    EXPECT_TRUE(win->Notice->styleSheet().contains("red"));
+    win->hide();
+}
+
+TEST_F(CableWindow, TheControlsGoOnlyOnceThePictureCame)
+{
+    factory.defaults.videoOutput = false;
+    playOn("127.0.0.1", "5004");
+    win->show();
+    tick(7);
+    EXPECT_TRUE(controlsShown());
+    EXPECT_TRUE(win->bordered());
+    player().videoOutput = true;
+    tick(1); // idle long enough already: they go with the picture
+    EXPECT_FALSE(win->Notice->isVisible());
+    EXPECT_FALSE(controlsShown());
+    EXPECT_FALSE(win->bordered());
+    // the mouse brings them back, and they go again as ever
+    win->Panel2MouseMove();
+    tick(1);
+    EXPECT_TRUE(controlsShown());
+    tick(6);
+    EXPECT_FALSE(controlsShown());
+    win->hide();
+}
+
+TEST_F(CableWindow, APlayerThatCannotOpenTheStreamShowsTheRedNoticeAtOnce)
+{
+    playOn("127.0.0.1", "5004");
+    player().failed = true;
+    player().videoOutput = false;
+    tick(1);
+    EXPECT_EQ(win->Notice->text(), host->LangText("CableOpenFailed"));
+    EXPECT_TRUE(win->Notice->styleSheet().contains("red"));
+    tick(25); // the no-stream notice does not replace it
+    EXPECT_EQ(win->Notice->text(), host->LangText("CableOpenFailed"));
+    EXPECT_TRUE(controlsShown());
 }

@@ -377,7 +377,7 @@ TEST_F(CameraWindow, RecordNeverStreamsAndNetworkStreamDoes)
     EXPECT_FALSE(sout().contains("rtp{"));
 }
 
-TEST_F(CameraWindow, StopHandsOverOnlyATickedExistingRecording)
+TEST_F(CameraWindow, StopHandsOverOnlyATickedExistingRecordingAndOnlyOnce)
 {
     store("EditCamDir->Text", folder);
     TFormCamF &w = window();
@@ -396,23 +396,38 @@ TEST_F(CameraWindow, StopHandsOverOnlyATickedExistingRecording)
     EXPECT_FALSE(w.CaptureRunning);
     EXPECT_TRUE(host->addedFiles.isEmpty());
 
-    // a recording whose file is there: handed over at each Stop
+    // a recording whose file is there: handed over by the Stop that ends
+    // it, and not again by the next Stop
     w.ToolButton3->click();
     writeRecording(w.RecordedFilePath);
     w.ToolButton2->click();
     w.ToolButton2->click();
-    EXPECT_EQ(host->addedFiles, QStringList({w.RecordedFilePath, w.RecordedFilePath}));
+    EXPECT_EQ(host->addedFiles, QStringList({w.RecordedFilePath}));
+    EXPECT_EQ(player().calls, QStringList({"play", "volume", "stop", "stop"}));
 
-    // the box clear: kept back
+    // the box clear: kept back, and ticking it later hands nothing over
     w.CheckBoxSendList->setChecked(false);
+    w.ToolButton3->click();
+    writeRecording(w.RecordedFilePath);
     w.ToolButton2->click();
-    EXPECT_EQ(host->addedFiles.size(), 2);
+    EXPECT_EQ(host->addedFiles.size(), 1);
+    w.CheckBoxSendList->setChecked(true);
+    w.ToolButton2->click();
+    EXPECT_EQ(host->addedFiles.size(), 1);
+    EXPECT_TRUE(QFile::exists(w.RecordedFilePath)); // kept in the folder
 
     // no file: nothing
-    w.CheckBoxSendList->setChecked(true);
+    w.ToolButton3->click();
     QFile::remove(w.RecordedFilePath);
     w.ToolButton2->click();
-    EXPECT_EQ(host->addedFiles.size(), 2);
+    EXPECT_EQ(host->addedFiles.size(), 1);
+
+    // Play after a recording: its Stop hands nothing over
+    w.ToolButton3->click();
+    writeRecording(w.RecordedFilePath);
+    w.ToolButton1->click();
+    w.ToolButton2->click();
+    EXPECT_EQ(host->addedFiles.size(), 1);
 }
 
 TEST_F(CameraWindow, ASecondStartInTheSameSecondGetsItsOwnName)
@@ -617,4 +632,85 @@ TEST_F(CameraWindow, UntickingTheErrorConsoleClosesIt)
     EXPECT_EQ(w.console->windowTitle(), "Error console");
     w.CheckBoxDebug->setChecked(false);
     EXPECT_FALSE(w.console->isVisible());
+}
+
+TEST_F(CameraWindow, AFailedCapturesEmptyFileGoesAtOnce)
+{
+    store("EditCamDir->Text", folder);
+    store("CheckBoxSendList->Checked", "-1");
+    TFormCamF &w = window();
+    for (const qint64 size : {qint64(0), qint64(1024)}) {
+        SCOPED_TRACE(size);
+        w.ToolButton3->click();
+        {
+            QFile empty(w.RecordedFilePath); // what the library leaves when the device fails
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+            empty.write(QByteArray(size, 'x'));
+        }
+        player().failed = true;
+        // gone while the window stays open, with the capture notice
+        EXPECT_TRUE(waitFor([&] { return !QFile::exists(w.RecordedFilePath); }, 5000));
+        EXPECT_EQ(w.Label5->text(), host->LangText("CamCaptureFailed"));
+        EXPECT_TRUE(w.Label5->isVisibleTo(&w));
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        w.ToolButton2->click();
+        EXPECT_TRUE(host->addedFiles.isEmpty());
+        EXPECT_EQ(w.Label5->text(), host->LangText("CamCaptureFailed"));
+    }
+
+    // A capture that failed after it wrote keeps its file, handed nowhere.
+    w.ToolButton3->click();
+    writeRecording(w.RecordedFilePath);
+    player().failed = true;
+    EXPECT_TRUE(waitFor([&] { return w.Label5->text() == host->LangText("CamCaptureFailed"); }, 5000));
+    pumpEvents(300); // a few rounds of the watch
+    EXPECT_TRUE(QFile::exists(w.RecordedFilePath));
+    w.ToolButton2->click();
+    EXPECT_TRUE(QFile::exists(w.RecordedFilePath));
+    EXPECT_TRUE(host->addedFiles.isEmpty());
+}
+
+TEST_F(CameraWindow, ARecordingWaitsForItsStreamsAndOneThatCameTooLateGetsTheNotice)
+{
+    store("EditCamDir->Text", folder);
+    store("CheckBoxSendList->Checked", "-1");
+    TFormCamF &w = window();
+    // A preview has no muxer to wait.
+    w.ToolButton1->click();
+    EXPECT_EQ(player().instanceArgs, PlayerArgs::kQuiet);
+    // A recording's muxers wait for the picture and the sound, with or without the console.
+    for (const bool console : {false, true}) {
+        w.CheckBoxDebug->setChecked(console);
+        w.ToolButton3->click();
+        const QStringList &table = console ? PlayerArgs::kWithLogger : PlayerArgs::kQuiet;
+        EXPECT_EQ(player().instanceArgs, table + QStringList{"--sout-mux-caching=5000"});
+        ASSERT_TRUE(player().errorLog);
+    }
+    w.CheckBoxDebug->setChecked(false);
+
+    // The library's line for a stream that came after the muxer began.
+    w.ToolButton3->click();
+    writeRecording(w.RecordedFilePath);
+    player().errorLog("main input error: something else");
+    EXPECT_FALSE(w.streamLost());
+    const auto oldLog = player().errorLog;
+    player().errorLog("cannot add a new stream (unsupported while muxing to this format). You can try "
+                      "increasing sout-mux-caching value");
+    EXPECT_TRUE(w.streamLost());
+    EXPECT_EQ(w.Label5->text(), host->LangText("CamStreamLost"));
+    EXPECT_TRUE(w.Label5->isVisibleTo(&w));
+    pumpEvents(300); // the file grew: the notice stays all the same
+    EXPECT_EQ(w.Label5->text(), host->LangText("CamStreamLost"));
+    EXPECT_TRUE(w.Label5->isVisibleTo(&w));
+    w.ToolButton2->click();
+    EXPECT_TRUE(host->addedFiles.isEmpty()); // a recording without its picture is not done
+    EXPECT_TRUE(QFile::exists(w.RecordedFilePath));
+
+    // A late line of an earlier pipeline marks nothing.
+    w.ToolButton3->click();
+    oldLog("cannot add a new stream (unsupported while muxing to this format).");
+    EXPECT_FALSE(w.streamLost());
+    writeRecording(w.RecordedFilePath);
+    w.ToolButton2->click();
+    EXPECT_EQ(host->addedFiles, QStringList{w.RecordedFilePath});
 }

@@ -64,7 +64,7 @@ TEST_P(ToolsTextFit, RipWindow)
 TEST_P(ToolsTextFit, CameraWithItsNotices)
 {
     TFormCamF w(*host);
-    for (const char *notice : {"CamCaptureFailed", "CamRecordingFailed"}) {
+    for (const char *notice : {"CamCaptureFailed", "CamRecordingFailed", "CamStreamLost"}) {
         w.Label5->setText(host->LangText(notice));
         w.Label5->show();
         EXPECT_EQ(cutShort(w).join(u'\n').toStdString(), "") << notice;
@@ -75,9 +75,14 @@ TEST_P(ToolsTextFit, CableWithItsSettingsOpenAndItsNotice)
 {
     TFormCamCableF w(*host);
     w.JvRollOut1->setCollapsed(false);
-    w.Notice->setText(host->LangText("CableOpenFailed"));
-    w.Notice->show();
-    EXPECT_EQ(cutShort(w).join(u'\n').toStdString(), "");
+    for (const char *notice : {"CableOpenFailed", "CableWaiting", "CableNoStream"}) {
+        QString text = host->LangText(notice);
+        if (text.contains("%1")) // the longest address and port
+            text = text.arg("255.255.255.255", "65535");
+        w.Notice->setText(text);
+        w.Notice->show();
+        EXPECT_EQ(cutShort(w).join(u'\n').toStdString(), "") << notice;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndLooks, ToolsTextFit,

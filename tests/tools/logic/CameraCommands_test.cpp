@@ -187,6 +187,18 @@ TEST(CameraCommands, BaseNameAndATakenName)
     EXPECT_EQ(freeBaseName(b, QStringLiteral(".mpg")), b); // another mode's file is no clash
 }
 
+TEST(CameraCommands, ARecordingsMuxersWaitForTheStreamsAndALostStreamIsKnown)
+{
+    // longer than the library's 1.5 s, in which a busy machine lost the picture
+    EXPECT_EQ(muxWaitArgument(), "--sout-mux-caching=5000");
+    // the library's line as libvlc 3 writes it, and lines that are not it
+    EXPECT_TRUE(reportsLostStream("cannot add a new stream (unsupported while muxing to this format). "
+                                  "You can try increasing sout-mux-caching value"));
+    EXPECT_FALSE(reportsLostStream("no more input streams for this mux"));
+    EXPECT_FALSE(reportsLostStream("cannot add this stream"));
+    EXPECT_FALSE(reportsLostStream(""));
+}
+
 TEST(CameraCommands, CableLocation)
 {
     EXPECT_EQ(cableLocation(QStringLiteral("127.0.0.1"), QStringLiteral("5004")),
