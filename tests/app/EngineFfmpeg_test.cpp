@@ -272,6 +272,53 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
 }
 
+namespace {
+// An encoder stand-in that prints 20 MB of warnings, then its last words,
+// writes the output it was given and ends with `exitCode`.
+class WarningFloodJob : public ProcessJob
+{
+public:
+    WarningFloodJob(int exitCode, QObject *parent) : ProcessJob(999, parent), m_exitCode(exitCode) {}
+    QCoro::Task<ProcessOutcome> run(QString, QStringList args) override
+    {
+        const QString script = QStringLiteral(
+            "yes '[mpeg4 @ 0x5] ac-tex damaged at 12 7' | head -c 20000000 >&2; "
+            "printf 'muxing overhead: 0.1%%\\nlast words\\n'; printf x > \"$1\"; exit %1").arg(m_exitCode);
+        QStringList shell;
+        shell << "-c" << script << "sh" << args.last();
+        co_return co_await ProcessJob::run("/bin/sh", shell);
+    }
+
+private:
+    int m_exitCode;
+};
+} // namespace
+
+// A flood of warnings is read in bulk: the item ends as the run did, and its
+// log shows the run's latest chunk, or the tail and one failure line.
+TEST_F(EngineFfmpegTest, AFloodOfWarningsEndsAsTheRunDid)
+{
+    struct Case { int exitCode; bool done; QString lastLine; };
+    const QList<Case> cases = {{0, true, "last words"},
+                               {1, false, "ffmpeg ended with an error (exit code 1). The item is not converted."}};
+    choosePreset();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        TFrKezelorekordF *a = addItem(QStringLiteral("flood%1.avi").arg(c.exitCode));
+        const int exitCode = c.exitCode;
+        w->Engine->jobFactory = [exitCode](QObject *parent) { return new WarningFloodJob(exitCode, parent); };
+        convert();
+        EXPECT_EQ(isDone(a), c.done);
+        const QString log = a->log->toPlainText();
+        EXPECT_EQ(log.split('\n').last(), c.lastLine) << log.right(300).toStdString();
+        EXPECT_LE(log.size(), 4096 + 200);
+        if (c.done) { // the latest chunk less its first two lines; the whole chunk as the hint
+            EXPECT_LE(a->log->toolTip().toUtf8().size(), 999);
+            EXPECT_TRUE(a->log->toolTip().endsWith("muxing overhead: 0.1%\nlast words\n"));
+        }
+    }
+}
+
 // The output folder's disk fills while an item is converted again: ffmpeg's
 // run counts as failed whatever its exit code, the earlier output and its
 // still frame stay byte for byte, no still frame is taken from the cut-off
