@@ -10,6 +10,7 @@
 
 #include "common/JobRegistry.h"
 #include "core/ConversionCommands.h"
+#include "support/ScriptJob.h"
 
 namespace {
 
@@ -272,27 +273,6 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
 }
 
-namespace {
-// An encoder stand-in that prints 20 MB of warnings, then its last words,
-// writes the output it was given and ends with `exitCode`.
-class WarningFloodJob : public ProcessJob
-{
-public:
-    WarningFloodJob(int exitCode, QObject *parent) : ProcessJob(999, parent), m_exitCode(exitCode) {}
-    QCoro::Task<ProcessOutcome> run(QString, QStringList args) override
-    {
-        const QString script = QStringLiteral(
-            "yes '[mpeg4 @ 0x5] ac-tex damaged at 12 7' | head -c 20000000 >&2; "
-            "printf 'muxing overhead: 0.1%%\\nlast words\\n'; printf x > \"$1\"; exit %1").arg(m_exitCode);
-        QStringList shell;
-        shell << "-c" << script << "sh" << args.last();
-        co_return co_await ProcessJob::run("/bin/sh", shell);
-    }
-
-private:
-    int m_exitCode;
-};
-} // namespace
 
 // A flood of warnings is read in bulk: the item ends as the run did, and its
 // log shows the run's latest chunk, or the tail and one failure line.
@@ -305,8 +285,11 @@ TEST_F(EngineFfmpegTest, AFloodOfWarningsEndsAsTheRunDid)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.exitCode);
         TFrKezelorekordF *a = addItem(QStringLiteral("flood%1.avi").arg(c.exitCode));
-        const int exitCode = c.exitCode;
-        w->Engine->jobFactory = [exitCode](QObject *parent) { return new WarningFloodJob(exitCode, parent); };
+        // 20 MB of warnings, the last words, the output, then the exit code.
+        const QString script = QStringLiteral(
+            "yes '[mpeg4 @ 0x5] ac-tex damaged at 12 7' | head -c 20000000 >&2; "
+            "printf 'muxing overhead: 0.1%%\\nlast words\\n'; printf x > \"$1\"; exit %1").arg(c.exitCode);
+        w->Engine->jobFactory = [script](QObject *parent) { return new ScriptJob(script, parent); };
         convert();
         EXPECT_EQ(isDone(a), c.done);
         const QString log = a->log->toPlainText();
