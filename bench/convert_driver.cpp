@@ -1,6 +1,7 @@
 // Converts one clip through the real main window (offscreen) and prints, as
 // one JSON line, the conversion's wall time, the program's own CPU time and
-// its children's CPU time during it, and the encoder's program and arguments.
+// its children's CPU time during it, the encoder's program and arguments, and
+// what the item's log shows at the end.
 // Usage: bench_convert_driver <clip> <program folder>
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
@@ -94,11 +95,14 @@ int main(int argc, char **argv)
     const double self = cpu(RUSAGE_SELF) - selfBefore, child = cpu(RUSAGE_CHILDREN) - childBefore;
 
     const bool done = window.List->item(item)->ItemFinished();
+    const ConversionItem *shown = window.List->items().isEmpty() ? nullptr : &window.List->items().last();
+    const QString log = shown ? shown->logText + QLatin1Char('\n') + shown->failureLine : QString();
     QJsonObject out{{"wall", wall},
                     {"self_cpu", self},
                     {"child_cpu", child},
                     {"self_cpu_whole_process", cpu(RUSAGE_SELF)},
                     {"done", done},
+                    {"log", log},
                     {"program", program},
                     {"args", QJsonArray::fromStringList(args)}};
     QTextStream(stdout) << QJsonDocument(out).toJson(QJsonDocument::Compact) << "\n";

@@ -89,6 +89,9 @@ int main(int argc, char **argv)
         c.MirrorOn = i == 2;
         editor.AddClipThumbnail(c);
     }
+    // The clips joined the timeline long before a user renders: their source
+    // is probed by then.
+    QCoro::waitFor(editor.RenderJobs->sourceProbes().answerFor(cli[1]));
     const QString output = cli[3] + QStringLiteral("/Bench_1") + (cli[4].toInt() == 0 ? ".avi" : ".mpg");
     QFile::remove(output);
 

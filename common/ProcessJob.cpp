@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include "common/SignalWait.h"
 
@@ -42,22 +43,42 @@ QString ProcessJob::startFailureReason(const QString &program, const QString &pr
     return processError;
 }
 
-void ProcessJob::deliverChunk(const QString &text)
+void ProcessJob::deliverChunk(const QString &text, const QString &latest)
 {
     if (text.isEmpty())
         return;
     if (m_onChunk)
         m_onChunk(text);
     emit chunk(text);
+    if (m_onLatest && !latest.isEmpty())
+        m_onLatest(latest);
 }
 
 void ProcessJob::drain()
 {
     if (!m_process || !m_decoder)
         return;
+    if (!m_onLatest) {
+        while (m_process && m_process->bytesAvailable() > 0) {
+            const QString text = m_decoder->decode(m_process->read(m_readSize));
+            deliverChunk(text); // a handler may stop the job; m_process stays until the end
+        }
+        return;
+    }
+    // Blocks of whole pieces, so the last piece of the last block is the one
+    // a reader of single pieces would have read last.
+    const qint64 block = std::max<qint64>(1, kBulkReadBytes / m_readSize) * m_readSize;
     while (m_process && m_process->bytesAvailable() > 0) {
-        const QString text = m_decoder->decode(m_process->read(m_readSize));
-        deliverChunk(text); // a handler may stop the job; m_process stays until the end
+        const QByteArray bytes = m_process->read(block);
+        if (m_process->bytesAvailable() > 0) {
+            deliverChunk(m_decoder->decode(bytes), QString()); // more follows at once
+            continue;
+        }
+        // The decoder keeps a character split between the two parts whole.
+        const qsizetype lastPiece = (bytes.size() - 1) % m_readSize + 1;
+        const QString head = m_decoder->decode(QByteArrayView(bytes).first(bytes.size() - lastPiece));
+        const QString latest = m_decoder->decode(QByteArrayView(bytes).last(lastPiece));
+        deliverChunk(head + latest, latest);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/JobRegistry.h"
 #include "common/MemoChunk.h"
 #include "common/OutputFiles.h"
+#include "common/OutputTail.h"
 #include "core/ConversionCommands.h"
 #include "core/ConversionQueue.h"
 #include "core/MainHost.h"
@@ -208,20 +209,25 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     record.starttime = usageTimeNow();
 
     const QString program = EncoderJob::encoderProgram(m_host.programDir());
-    auto toLog = [self, itemName](const QString &text) {
+    // The item's log shows the latest chunk, a few times a second at most:
+    // a flood of output is not laid out piece by piece.
+    const LatestChunkThrottle::Show show = [self, itemName](const QString &text) {
         if (!self)
             return;
         const MemoChunk memo = memoChunk(text);
         self->m_list.showChunk(itemName, memo.text, memo.hint);
     };
+    LatestChunkThrottle logThrottle(show);
+    const ProcessJob::ChunkHandler toLog = [&logThrottle](const QString &text) { logThrottle.offer(text); };
 
     m_interruptedByRequest = false;
     auto *encoder = new EncoderJob(jobFactory, this);
-    encoder->setChunkHandler(toLog);
+    encoder->setLatestChunkHandler(toLog);
     m_encoder = encoder;
     const EncoderRun main = co_await encoder->run(program, args, output, temporary);
     if (!self)
         co_return PassStep::Ended;
+    logThrottle.flush();
     m_encoder = nullptr;
     const bool interrupted = m_interruptedByRequest;
     m_interruptedByRequest = false;
@@ -249,13 +255,14 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         // Staged like the video, so a disk that fills keeps an earlier picture.
         const QString pictureTemporary = temporaryOutputPath(picture);
         auto *still = new EncoderJob(jobFactory, this);
-        still->setChunkHandler(toLog);
+        still->setLatestChunkHandler(toLog);
         m_encoder = still;
         const EncoderRun run = co_await still->run(
             program, stillFrameArguments(stillFrom, s.stillSecond, pictureTemporary), picture,
             pictureTemporary);
         if (!self)
             co_return PassStep::Ended;
+        logThrottle.flush();
         m_encoder = nullptr;
         still->deleteLater();
         if (!run.succeeded && !run.failure.isEmpty())

@@ -67,6 +67,8 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
             onChunk(chunk);
     };
     job->setChunkHandler(watch);
+    if (m_onLatest)
+        job->setBulkReads(m_onLatest);
     m_job = job;
     const ProcessOutcome end = co_await job->run(program, args);
     if (!self) {

@@ -40,7 +40,12 @@ public:
 
     explicit EncoderJob(Factory factory = {}, QObject *parent = nullptr);
 
+    // Every chunk of output as it is read (pieces of at most the read size).
     void setChunkHandler(ProcessJob::ChunkHandler handler) { m_onChunk = std::move(handler); }
+    // For a log that shows the latest chunk alone: the output is read in bulk
+    // and `handler` gets, for each read, its last piece of at most the read
+    // size, the chunk a log of single pieces would end with.
+    void setLatestChunkHandler(ProcessJob::ChunkHandler handler) { m_onLatest = std::move(handler); }
     // The tool's name in failure lines ("ffmpeg" unless set).
     void setToolName(const QString &name) { m_toolName = name; }
     // The read size of the child's output (999 bytes unless set).
@@ -65,6 +70,7 @@ private:
 
     Factory m_factory;
     ProcessJob::ChunkHandler m_onChunk;
+    ProcessJob::ChunkHandler m_onLatest;
     QPointer<ProcessJob> m_job; // only while a run is under way
     QString m_temporary;
     WholeFileCheck m_wholeFileCheck;

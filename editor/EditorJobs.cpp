@@ -36,6 +36,8 @@ EditorJobs::EditorJobs(MainHost &host, QObject *parent) : QObject(parent), m_hos
 {
     jobFactory = [](QObject *owner) { return new ProcessJob(999, owner); };
     probeFactory = [](QObject *owner) { return new ProcessJob(kProbeReadSize, owner); };
+    const SourceProbes::JobFactory probeJob = [this](QObject *owner) { return probeFactory(owner); };
+    m_probes = new SourceProbes(probeJob, this);
 }
 
 EditorJobs::~EditorJobs() = default;
@@ -63,8 +65,13 @@ void EditorJobs::interrupt()
     m_interrupted = true;
     if (m_encoder)
         m_encoder->stop();
-    if (m_probe)
-        m_probe->stop();
+    m_probes->stop();
+}
+
+void EditorJobs::stepProgress()
+{
+    g_toolProgressStep = g_toolProgressStep + 1 == 99 ? 0 : g_toolProgressStep + 1;
+    emit progressChanged(g_toolProgressStep);
 }
 
 void EditorJobs::showChunk(const QString &chunk)
@@ -72,8 +79,6 @@ void EditorJobs::showChunk(const QString &chunk)
     const MemoChunk m = memoChunk(chunk);
     const QString text = m.text.isEmpty() ? ToolStatusLine : m.text + QLatin1Char('\n') + ToolStatusLine;
     emit memoReplaced(text, m.hint);
-    g_toolProgressStep = g_toolProgressStep + 1 == 99 ? 0 : g_toolProgressStep + 1;
-    emit progressChanged(g_toolProgressStep);
 }
 
 // The tool's last words stand above the failure line, so the reason shows.
@@ -98,59 +103,33 @@ QCoro::Task<EncoderRun> EditorJobs::runStaged(QString program, QString toolName,
     };
     QPointer<EncoderJob> encoder = new EncoderJob(factory, this);
     encoder->setToolName(toolName);
-    const ProcessJob::ChunkHandler onChunk = [this](const QString &c) { showChunk(c); };
-    encoder->setChunkHandler(onChunk);
+    // Every read moves the bar; the memo shows the latest chunk a few times a
+    // second at most, so a flood of output is not laid out piece by piece.
+    const LatestChunkThrottle::Show show = [self](const QString &c) {
+        if (self)
+            self->showChunk(c);
+    };
+    LatestChunkThrottle memo(show);
+    const ProcessJob::ChunkHandler onChunk = [this, &memo](const QString &c) {
+        stepProgress();
+        memo.offer(c);
+    };
+    encoder->setLatestChunkHandler(onChunk);
     m_encoder = encoder;
     const EncoderRun run = co_await encoder->run(program, args, output, temporaryOutputPath(output));
     if (!self)
         co_return run;
+    memo.flush();
     m_encoder = nullptr;
     if (encoder)
         encoder->deleteLater();
     co_return run;
 }
 
-QCoro::Task<EditorJobs::ProbeAnswer> EditorJobs::probe(QString file)
+void EditorJobs::reportProbeTooLong(const QString &file)
 {
-    ProbeAnswer answer;
-    const QString ffprobe = findTool(QStringLiteral("ffprobe"));
-    if (ffprobe.isEmpty())
-        co_return answer; // not known: the render goes on without the checks
-    QPointer<EditorJobs> self(this);
-    QPointer<ProcessJob> job = probeFactory(this);
-    CappedText text;
-    const ProcessJob::ChunkHandler collect = [&text, job](const QString &c) {
-        text.append(c);
-        if (text.overflowed() && job)
-            job->stop(); // nothing more of it is read
-    };
-    job->setChunkHandler(collect);
-    m_probe = job;
-    const ProcessOutcome outcome = co_await job->run(ffprobe, EditorRender::probeArguments(file));
-    if (!self)
-        co_return answer;
-    m_probe = nullptr;
-    if (job)
-        job->deleteLater();
-    if (text.overflowed()) {
-        answer.tooLong = true;
-        addMemoLine(m_host.LangText(QStringLiteral("EditorProbeTooLong"))
-                        .arg(QFileInfo(file).fileName(), QString::number(kParsedOutputCap / (1024 * 1024))));
-    } else if (outcome.succeeded()) {
-        answer.streams = EditorRender::parseProbe(text.text());
-    }
-    co_return answer;
-}
-
-QCoro::Task<EditorJobs::ProbeAnswer> EditorJobs::probeSource(QString source)
-{
-    if (m_sources.contains(source))
-        co_return m_sources.value(source);
-    QPointer<EditorJobs> self(this);
-    const ProbeAnswer answer = co_await probe(source);
-    if (self && !m_interrupted)
-        m_sources.insert(source, answer);
-    co_return answer;
+    addMemoLine(m_host.LangText(QStringLiteral("EditorProbeTooLong"))
+                    .arg(QFileInfo(file).fileName(), QString::number(kParsedOutputCap / (1024 * 1024))));
 }
 
 QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
@@ -192,7 +171,7 @@ QCoro::Task<bool> EditorJobs::render(QList<TEditedElement> clips,
 
     JobRegistration registration(this, [this] { interrupt(); });
     m_interrupted = false;
-    m_sources.clear();
+    m_reportedTooLong.clear();
     QDir().mkpath(EditorRules::workFolder(m_host.programDir()));
 
     bool allMade = true;
@@ -245,12 +224,16 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
             continue;
         }
         total = total + EditorRender::seconds(clip.DurationTenths);
-        const ProbeAnswer source = co_await probeSource(clip.SourceFile);
+        const SourceProbes::Answer source = co_await m_probes->answerFor(clip.SourceFile);
         if (!self)
             co_return PassEnd::Gone;
         if (m_interrupted)
             break;
         if (source.tooLong) {
+            if (!m_reportedTooLong.contains(clip.SourceFile)) {
+                m_reportedTooLong.insert(clip.SourceFile);
+                reportProbeTooLong(clip.SourceFile);
+            }
             cutsMade = false;
             continue;
         }
@@ -279,6 +262,7 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
     // without that clip as if it were whole. The output takes a free name:
     // an earlier file of the same name stays.
     bool made = false;
+    EncoderRun join;
     const QString output = unusedFileName(EditorRender::outputPath(setup, prefix, pass));
     if (workFiles.isEmpty()) {
         addMemoLine(m_host.LangText(QStringLiteral("EditorNoClipToJoin")));
@@ -289,7 +273,7 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
             setStatusLine(EditorRender::concatInput(workFiles).mid(7)); // the join list
         const QStringList args = EditorRender::joinArguments(pass, total, SoundTrackPath, workFiles,
                                                              setup, temporaryOutputPath(output));
-        const EncoderRun join = co_await runStaged(ffmpeg, ffmpegName, args, output, work);
+        join = co_await runStaged(ffmpeg, ffmpegName, args, output, work);
         if (!self)
             co_return PassEnd::Gone;
         if (m_interrupted) {
@@ -301,17 +285,25 @@ QCoro::Task<EditorJobs::PassEnd> EditorJobs::runPass(RenderPass pass, QList<TEdi
             reportFailure(join);
     }
     if (made) {
-        // A join that stopped at a clip still exits 0: its length tells.
-        const ProbeAnswer result = co_await probe(output);
-        if (!self)
-            co_return PassEnd::Gone;
-        if (m_interrupted) { // not checked: no render
-            removeFiles(workFiles << output);
-            co_return PassEnd::Interrupted;
+        // A join that stopped at a clip still exits 0: its length tells,
+        // from ffmpeg's own summary where it gives one, else from a probe.
+        double length = EditorRender::summarySeconds(join.tail);
+        bool tooLong = false;
+        if (length < 0) {
+            const SourceProbes::Answer result = co_await m_probes->probe(output);
+            if (!self)
+                co_return PassEnd::Gone;
+            if (m_interrupted) { // not checked: no render
+                removeFiles(workFiles << output);
+                co_return PassEnd::Interrupted;
+            }
+            tooLong = result.tooLong;
+            if (tooLong)
+                reportProbeTooLong(output);
+            length = result.streams.seconds;
         }
-        const double length = result.streams.seconds;
-        if (result.tooLong || (length >= 0 && EditorRender::joinCutShort(length, expected))) {
-            if (!result.tooLong)
+        if (tooLong || (length >= 0 && EditorRender::joinCutShort(length, expected))) {
+            if (!tooLong)
                 addMemoLine(m_host.LangText(QStringLiteral("EditorJoinCutShort"))
                                 .arg(EditorRender::number(float(length)), EditorRender::number(float(expected))));
             QFile::remove(output); // made by this render under a free name

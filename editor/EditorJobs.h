@@ -1,11 +1,12 @@
 #pragma once
 #include "editor/EditorRender.h"
+#include "editor/SourceProbes.h"
 #include "editor/TEditedElement.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -49,6 +50,11 @@ public:
     QString ToolStatusLine; // the line shown under each chunk of tool output
 
     bool isBusy() const { return m_busy; }
+
+    // What ffprobe told of the sources, kept while they stay as they were:
+    // the editor has a source probed when it joins the sources or the
+    // timeline, and a render reuses the answer.
+    SourceProbes &sourceProbes() { return *m_probes; }
 
     // Renders `clips` (a copy taken at the start) in the passes that the
     // setup chooses; `readSetup` gives the setup's current values and is
@@ -96,15 +102,9 @@ private:
     // One staged run of `program` whose arguments name temporaryOutputPath(output).
     QCoro::Task<EncoderRun> runStaged(QString program, QString toolName, QStringList args,
                                       QString output, QString workingDirectory);
-    // ffprobe's answer about a file; `tooLong` (with a memo line) when the
-    // answer passed the cap and was not read.
-    struct ProbeAnswer
-    {
-        EditorRender::SourceStreams streams;
-        bool tooLong = false;
-    };
-    QCoro::Task<ProbeAnswer> probe(QString file);
-    QCoro::Task<ProbeAnswer> probeSource(QString source); // once per source and render
+    // The memo line for a file whose ffprobe answer passed the cap.
+    void reportProbeTooLong(const QString &file);
+    void stepProgress();
     void showChunk(const QString &chunk);
     void setStatusLine(const QString &line);
     void addMemoLine(const QString &line) { emit memoLineAdded(line); }
@@ -115,6 +115,6 @@ private:
     bool m_busy = false;
     bool m_interrupted = false;
     QPointer<EncoderJob> m_encoder; // the running tool run
-    QPointer<ProcessJob> m_probe;   // the running probe
-    QHash<QString, ProbeAnswer> m_sources; // per render
+    SourceProbes *m_probes = nullptr;
+    QSet<QString> m_reportedTooLong; // per render: one memo line a source
 };

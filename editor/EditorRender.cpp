@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace EditorRender {
@@ -140,6 +141,23 @@ double expectedClipSeconds(const TEditedElement &clip, const SourceStreams &sour
 bool joinCutShort(double madeSeconds, double expectedSeconds)
 {
     return madeSeconds < expectedSeconds - 1.0;
+}
+
+double summarySeconds(const QString &output)
+{
+    // The last line that reports a time: progress lines end in a lone CR.
+    const qsizetype at = output.lastIndexOf(QLatin1String("time="));
+    if (at < 0)
+        return -1;
+    const qsizetype lineStart = std::max(output.lastIndexOf(u'\n', at), output.lastIndexOf(u'\r', at)) + 1;
+    if (!QStringView(output).mid(lineStart, at - lineStart).contains(QLatin1String("Lsize=")))
+        return -1; // a progress line, not the summary
+    static const QRegularExpression time(QStringLiteral(R"(time=(\d+):(\d\d):(\d\d(?:\.\d+)?))"));
+    const QRegularExpressionMatch m =
+        time.match(output, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch())
+        return -1; // "time=N/A"
+    return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
 }
 
 QStringList cutArguments(RenderPass pass, const TEditedElement &clip, const RenderSetup &setup,

@@ -78,6 +78,9 @@ CutInput cutInputFor(const SourceStreams &source);
 double expectedClipSeconds(const TEditedElement &clip, const SourceStreams &source);
 // A join that made more than a second less than its clips lost a part.
 bool joinCutShort(double madeSeconds, double expectedSeconds);
+// The length of the file that ffmpeg made, from the "time=" of its final
+// summary line (the one with "Lsize="); -1 when the output holds none.
+double summarySeconds(const QString &output);
 
 // Arguments of one clip's cut into `workFile`.
 QStringList cutArguments(RenderPass pass, const TEditedElement &clip, const RenderSetup &setup,

@@ -6,6 +6,7 @@
 #include "common/Named.h"
 #include "common/PlayerPanel.h"
 #include "core/MainHost.h"
+#include "editor/EditorJobs.h"
 #include "editor/EditorRules.h"
 #include "editor/SelectionTrackBar.h"
 #include "editor/TFormEditorSetupF.h"
@@ -339,6 +340,7 @@ void TFormVideoEditorF::AddSourceRow(const TVideoReszletek &record)
     row->setData(1, kFlagRole, record.Flag);
     row->setText(2, record.VideoPath);
     row->setText(3, record.SizeText);
+    RenderJobs->sourceProbes().learn(record.VideoPath); // a render then needs no probe
 }
 
 QStringList TFormVideoEditorF::OpenDialog1Files()

@@ -7,6 +7,7 @@
 #include "common/JobRegistry.h"
 #include "core/MainHost.h"
 #include "editor/ClipThumbnail.h"
+#include "editor/EditorJobs.h"
 #include "editor/EditorRules.h"
 #include "editor/SelectionTrackBar.h"
 #include "editor/TimelineView.h"
@@ -218,6 +219,7 @@ void TFormVideoEditorF::AddClipThumbnail(const TEditedElement &clip)
     refreshIcon(item);
     ListView1->addItem(item);
     ++ThumbnailCount;
+    RenderJobs->sourceProbes().learn(clip.SourceFile); // unless known and unchanged
 }
 
 // ---------------------------------------------------------------- effects

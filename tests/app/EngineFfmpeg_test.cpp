@@ -11,6 +11,7 @@
 
 #include "common/JobRegistry.h"
 #include "core/ConversionCommands.h"
+#include "support/ScriptJob.h"
 
 namespace {
 
@@ -329,6 +330,35 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     EXPECT_LE(a->log->toPlainText().size(), 4096 + 200); // the run's tail and the failure line
     EXPECT_LE(a->log->toolTip().size(), 999);
     EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
+}
+
+
+// A flood of warnings is read in bulk: the item ends as the run did, and its
+// log shows the run's latest chunk, or the tail and one failure line.
+TEST_F(EngineFfmpegTest, AFloodOfWarningsEndsAsTheRunDid)
+{
+    struct Case { int exitCode; bool done; QString lastLine; };
+    const QList<Case> cases = {{0, true, "last words"},
+                               {1, false, "ffmpeg ended with an error (exit code 1). The item is not converted."}};
+    choosePreset();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        TFrKezelorekordF *a = addItem(QStringLiteral("flood%1.avi").arg(c.exitCode));
+        // 20 MB of warnings, the last words, the output, then the exit code.
+        const QString script = QStringLiteral(
+            "yes '[mpeg4 @ 0x5] ac-tex damaged at 12 7' | head -c 20000000 >&2; "
+            "printf 'muxing overhead: 0.1%%\\nlast words\\n'; printf x > \"$1\"; exit %1").arg(c.exitCode);
+        w->Engine->jobFactory = [script](QObject *parent) { return new ScriptJob(script, parent); };
+        convert();
+        EXPECT_EQ(isDone(a), c.done);
+        const QString log = a->log->toPlainText();
+        EXPECT_EQ(log.split('\n').last(), c.lastLine) << log.right(300).toStdString();
+        EXPECT_LE(log.size(), 4096 + 200);
+        if (c.done) { // the latest chunk less its first two lines; the whole chunk as the hint
+            EXPECT_LE(a->log->toolTip().toUtf8().size(), 999);
+            EXPECT_TRUE(a->log->toolTip().endsWith("muxing overhead: 0.1%\nlast words\n"));
+        }
+    }
 }
 
 // The output folder's disk fills while an item is converted again: ffmpeg's

@@ -208,10 +208,62 @@ TEST_F(RenderFixture, SilentSourceAndSoundTrack)
     EXPECT_EQ(tools.runs[2].mid(4, 5), QStringList({"-y", "-i", "/music/song.mp3", "-i",
                                                     "concat:clip_1.avi|clip_2.avi|"}));
     EXPECT_EQ(tools.runs[2].mid(9, 4), QStringList({"-map", "1:v:0", "-map", "0:a:0?"}));
-    // The same source is probed once per render.
+    // A source is probed once while it stays as it was: a later render of
+    // it probes only its result.
     probes.runs.clear();
     EXPECT_TRUE(render({renderClip("/src/a.avi", 0, 10), renderClip("/src/a.avi", 10, 10)}));
-    EXPECT_EQ(probes.runs.size(), 2); // the source once, then the result
+    ASSERT_EQ(probes.runs.size(), 1);
+    EXPECT_EQ(probes.runs[0].last(), out + "/VideoEdition_1_2.avi");
+}
+
+// A source probed when it joined the sources or the timeline is not probed
+// again by a render; one that changed since is.
+TEST_F(RenderFixture, ARenderReusesWhatIsKnownOfASource)
+{
+    dir.writeFile("a.avi", "clip a");
+    const QString a = dir.file("a.avi");
+    jobs.sourceProbes().learn(a);
+    jobs.sourceProbes().learn(a); // under way: not twice
+    QCoro::waitFor(jobs.sourceProbes().answerFor(a));
+    jobs.sourceProbes().learn(a); // known
+    ASSERT_EQ(probes.runs.size(), 1);
+
+    EXPECT_TRUE(render({renderClip(a, 0, 20), renderClip(a, 20, 20)}));
+    ASSERT_EQ(probes.runs.size(), 2);
+    EXPECT_EQ(probes.runs[1].last(), out + "/VideoEdition_1.avi"); // the result alone
+
+    dir.writeFile("a.avi", "clip a, made again");
+    EXPECT_TRUE(render({renderClip(a, 0, 20)}));
+    ASSERT_EQ(probes.runs.size(), 4);
+    EXPECT_EQ(probes.runs[2].last(), a);
+}
+
+// ffmpeg's own summary of the join gives its length: the result is not
+// probed, and a summary shorter than the clips fails the render.
+TEST_F(RenderFixture, TheJoinsSummaryGivesItsLength)
+{
+    struct Case { QString time; bool made; };
+    const QList<Case> cases = {{"00:00:04.00", true}, {"00:00:02.50", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.time.toStdString());
+        const QStringList joinOutput{
+            "frame=   10 fps=0.0 q=2.0 size=      10kB time=00:00:00.40 bitrate= 1.0kbits/s speed=1x    \r",
+            "frame=  100 fps=0.0 q=2.0 Lsize=     279kB time=" + c.time
+                + " bitrate= 380.9kbits/s speed=15.1x    \nvideo:213kB audio:47kB muxing overhead: 7.3%\n"};
+        const QStringList cutOutput = tools.chunks;
+        tools.chunksFor = [joinOutput, cutOutput](int run) { return run % 3 == 2 ? joinOutput : cutOutput; };
+        probes.runs.clear();
+        memoLines.clear();
+        host.addedFiles.clear();
+        EXPECT_EQ(render(twoClips()), c.made);
+        for (const QStringList &run : probes.runs)
+            EXPECT_FALSE(run.last().startsWith(out)) << run.last().toStdString();
+        EXPECT_EQ(host.addedFiles.size(), c.made ? 1 : 0);
+        EXPECT_EQ(memoLines.filter("The joined file is 2.500000 s long instead of 4.000000 s").size(),
+                  c.made ? 0 : 1);
+        EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
+    }
+    EXPECT_FALSE(QFile::exists(out + "/VideoEdition_1_2.avi"));
 }
 
 TEST_F(RenderFixture, InterruptEndsTheWholeRender)

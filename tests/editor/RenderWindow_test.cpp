@@ -192,6 +192,29 @@ TEST_F(RenderWindow, StartRenderingRefusesAnUnfinishedSetup)
     EXPECT_TRUE(tools.runs.isEmpty());
 }
 
+// A source is probed once, when it joins the sources; the clips cut from it
+// and the render take what is known of it.
+TEST_F(RenderWindow, ASourceIsProbedWhenItJoins)
+{
+    const QString a = makeFile("a.avi");
+    editor.AddSourceVideo(a);
+    editor.AddClipThumbnail(renderClip(a, 0, 20)); // its probe is under way
+    QCoro::waitFor(editor.RenderJobs->sourceProbes().answerFor(a));
+    editor.AddClipThumbnail(renderClip(a, 20, 20));
+    ASSERT_EQ(probes.runs.size(), 1);
+    EXPECT_EQ(probes.runs[0].last(), a);
+
+    const QString out = dir.path() + "out";
+    QDir().mkpath(out);
+    setup.EditOutPutLocation->setText(out);
+    setup.RadioGroupProcessType->setItemIndex(0);
+    setup.CbSamplerEditor->setCurrentIndex(5);
+    QCoro::waitFor(editor.SpeedButton1Click());
+    EXPECT_EQ(tools.runs.size(), 3);
+    ASSERT_EQ(probes.runs.size(), 2);
+    EXPECT_EQ(probes.runs[1].last(), out + "/VideoEdition_1.avi"); // the result alone
+}
+
 TEST_F(RenderWindow, RealRenderThroughTheWindow)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");

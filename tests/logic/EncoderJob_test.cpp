@@ -2,31 +2,13 @@
 #include "common/JobRegistry.h"
 #include "core/ConversionCommands.h"
 #include "support/LogicSupport.h"
+#include "support/ScriptJob.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <qcoro/qcorotask.h>
 
-namespace {
-
-// An encoder stand-in: a shell script gets the output file as $1.
-class ScriptJob : public ProcessJob
-{
-public:
-    ScriptJob(QString script, QObject *parent) : ProcessJob(999, parent), m_script(std::move(script)) {}
-    QCoro::Task<ProcessOutcome> run(QString, QStringList args) override
-    {
-        QStringList shell;
-        shell << "-c" << m_script << "sh" << args.last();
-        co_return co_await ProcessJob::run("/bin/sh", shell);
-    }
-
-private:
-    QString m_script;
-};
-
-} // namespace
 
 // The output is put in place only after exit 0 with a non-empty file; a
 // failed, empty or stopped run leaves the earlier output byte for byte and

@@ -41,6 +41,30 @@ TEST(ProcessJob, ChunksArriveInReadSizeAndTheExitCodeIsKept)
     EXPECT_EQ(jobs().count(), 0);
 }
 
+// Bulk reads hand on all output, and after each read its last piece: at
+// most the read size, the end of what was read so far.
+TEST(ProcessJob, BulkReadsHandOnAllOutputAndTheLatestPiece)
+{
+    ProcessJob job(1000);
+    QString all;
+    QStringList latest;
+    job.setChunkHandler([&](const QString &c) { all += c; });
+    job.setBulkReads([&](const QString &piece) {
+        EXPECT_TRUE(all.endsWith(piece));
+        latest << piece;
+    });
+    const ProcessOutcome end = QCoro::waitFor(runSh(
+        job, QStringLiteral("i=0; while [ $i -lt 20000 ]; do echo \"line $i ű\"; i=$((i+1)); done; echo last")));
+    EXPECT_TRUE(end.succeeded());
+    EXPECT_EQ(all.count(u'\n'), 20001);
+    EXPECT_TRUE(all.startsWith("line 0 ű\nline 1 ű\n"));
+    ASSERT_FALSE(latest.isEmpty());
+    for (const QString &piece : latest) // a "ű" split at its start comes out whole
+        EXPECT_LE(piece.toUtf8().size(), 1000 + 1);
+    EXPECT_TRUE(all.endsWith("line 19999 ű\nlast\n"));
+    EXPECT_TRUE(latest.last().endsWith("last\n"));
+}
+
 TEST(ProcessJob, MergedOutputNullInputAndUtf8SplitAcrossReads)
 {
     ProcessJob job(1); // one byte a read: every multi-byte character is split

@@ -178,6 +178,27 @@ TEST(EditorRender, ExpectedLengthsAndAShortJoin)
     EXPECT_FALSE(EditorRender::joinCutShort(19.0, 18.5));
 }
 
+// The length of a made file from ffmpeg's final summary line, and none from
+// an output without one.
+TEST(EditorRender, SummarySecondsComeFromTheFinalLineOnly)
+{
+    const QString progress =
+        QStringLiteral("frame=    1 fps=0.0 q=8.0 size=      15kB time=00:00:00.26 bitrate= 455.0kbits/s speed=4.96x    \r");
+    const QString overhead = QStringLiteral("video:213kB audio:47kB subtitle:0kB muxing overhead: 7.308216%\n");
+    struct Case { QString output; double seconds; };
+    const QList<Case> cases = {
+        {progress + "frame=  150 fps=0.0 q=2.0 Lsize=     279kB time=00:00:06.00 bitrate= 380.9kbits/s dup=2 "
+                    "drop=0 speed=15.1x    \n" + overhead, 6.0},
+        {"size=N/A Lsize=       1kB time=01:02:03.50 bitrate=N/A\n", 3723.5},
+        {progress, -1},                                        // no summary: cut off
+        {"frame=  150 Lsize=     279kB time=N/A bitrate=N/A\n", -1}, // no time in it
+        {"Lsize=     279kB\n[concat @ 0x1] time=00:00:09.00 lost\n", -1},
+        {QString(), -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(EditorRender::summarySeconds(c.output), c.seconds) << c.output.toStdString();
+}
+
 TEST(EditorRender, JoinArgumentsWithAndWithoutSoundTrack)
 {
     const QStringList work{QStringLiteral("/w/clip_1.avi"), QStringLiteral("/w/clip 2.avi")};
