@@ -223,6 +223,8 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     m_interruptedByRequest = false;
     auto *encoder = new EncoderJob(jobFactory, this);
     encoder->setLatestChunkHandler(toLog);
+    // An aborted first run's part may still give the still frame (below).
+    encoder->setKeepTemporaryOnFailure(s.stillFrame && !s.expert);
     m_encoder = encoder;
     const EncoderRun main = co_await encoder->run(program, args, output, temporary);
     if (!self)
@@ -239,18 +241,22 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
 
     emit listWalk(true);
 
+    const bool aborted = ConversionAborted;
     const bool converted = main.succeeded && isUsableOutput(output);
     // The still frame belongs to the video beside it. A new output gets a
     // new picture. A run that made nothing (aborted, failed or cut off by
     // another item's request) keeps the earlier output and never replaces
     // its picture: only where no picture of that name exists is one taken,
-    // from that kept output. The run's own partial file is gone by now.
+    // from the earlier output that stays, or, after an abort with nothing
+    // earlier, from the part the aborted run wrote (which then goes).
     const QString picture = stillFramePath(output);
     QString stillFrom;
     if (converted)
         stillFrom = output;
     else if (!QFileInfo::exists(picture) && isUsableOutput(output))
         stillFrom = output;
+    else if (!QFileInfo::exists(picture) && aborted && !interrupted && isUsableOutput(temporary))
+        stillFrom = temporary;
     if (s.stillFrame && !s.expert && !stillFrom.isEmpty()) {
         // Staged like the video, so a disk that fills keeps an earlier picture.
         const QString pictureTemporary = temporaryOutputPath(picture);
@@ -268,6 +274,7 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         if (!run.succeeded && !run.failure.isEmpty())
             m_list.showFailure(itemName, memoTail(run.tail), run.failure);
     }
+    encoder->discardTemporary();
     encoder->deleteLater();
 
     // An item removed during its run stays removed.

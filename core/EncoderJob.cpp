@@ -128,7 +128,8 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
                 run.succeeded = false;
                 run.failure = QStringLiteral("%1 made no output file.").arg(tool);
             }
-            discardTemporary();
+            if (!m_keepTemporary)
+                discardTemporary();
         }
     }
     co_return run;

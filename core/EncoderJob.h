@@ -56,6 +56,10 @@ public:
     // file that fails it counts as a write failure.
     using WholeFileCheck = std::function<bool(const QString &output, const QString &file)>;
     void setWholeFileCheck(WholeFileCheck check) { m_wholeFileCheck = std::move(check); }
+    // Keeps the temporary file of a failed or stopped run, so the caller can
+    // take something from the part written; it then calls discardTemporary().
+    void setKeepTemporaryOnFailure(bool keep) { m_keepTemporary = keep; }
+    void discardTemporary();
 
     QCoro::Task<EncoderRun> run(QString program, QStringList args, QString output = {},
                                 QString temporary = {});
@@ -66,13 +70,12 @@ public:
     static QString encoderProgram(const QString &programDir);
 
 private:
-    void discardTemporary();
-
     Factory m_factory;
     ProcessJob::ChunkHandler m_onChunk;
     ProcessJob::ChunkHandler m_onLatest;
     QPointer<ProcessJob> m_job; // only while a run is under way
     QString m_temporary;
+    bool m_keepTemporary = false;
     WholeFileCheck m_wholeFileCheck;
     QString m_toolName = QStringLiteral("ffmpeg");
     int m_readSize = 999;

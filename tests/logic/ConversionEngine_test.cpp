@@ -276,10 +276,12 @@ TEST_F(ConversionEngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
         }
     };
     convert();
-    // The aborted item's run alone: nothing else started, the part is gone,
-    // and with no output to belong to no still frame is taken.
-    ASSERT_EQ(child.runs.size(), 1);
-    EXPECT_FALSE(QFile::exists(stillFramePath(output(b))));
+    // The aborted item's run and its still frame (from the part written, as
+    // nothing earlier stands there); nothing else started, and the part is gone.
+    ASSERT_EQ(child.runs.size(), 2);
+    EXPECT_EQ(child.runs[1], stillFrameArguments(temporaryOutputPath(output(b)), 1,
+                                                 temporaryOutputPath(stillFramePath(output(b)))));
+    EXPECT_TRUE(QFile::exists(stillFramePath(output(b))));
     EXPECT_FALSE(QFile::exists(temporaryOutputPath(output(b))));
     EXPECT_EQ(child.stops, 1);
     EXPECT_TRUE(isToDo(a) && isToDo(b));
@@ -287,8 +289,9 @@ TEST_F(ConversionEngineTest, ARequestWhileAStoppedPassWindsDownStartsNothing)
 }
 
 // A run that made nothing (aborted or failed) keeps the earlier output and
-// its still frame; a picture is taken only where none of that name exists,
-// from the output that stays beside it, and never from the run's own part.
+// its still frame; a picture is taken only where none of that name exists:
+// from the output that stays beside it, or, after an abort with nothing
+// earlier, from the part the aborted run wrote.
 TEST_F(ConversionEngineTest, ARunThatMadeNothingNeverReplacesTheStillFrame)
 {
     struct Case
@@ -297,11 +300,12 @@ TEST_F(ConversionEngineTest, ARunThatMadeNothingNeverReplacesTheStillFrame)
         bool aborted; // else the encoder fails
         bool earlierOutput, earlierPicture;
         bool stillRun;
+        bool fromPart = false; // the still frame comes from the aborted run's part
     };
     const Case cases[] = {
         {"aborted, output and picture", true, true, true, false},
         {"aborted, output alone", true, true, false, true},
-        {"aborted, nothing earlier", true, false, false, false},
+        {"aborted, nothing earlier", true, false, false, true, true},
         {"aborted, a picture alone", true, false, true, false},
         {"failed, output and picture", false, true, true, false},
         {"failed, output alone", false, true, false, true},
@@ -333,7 +337,8 @@ TEST_F(ConversionEngineTest, ARunThatMadeNothingNeverReplacesTheStillFrame)
         EXPECT_FALSE(QFile::exists(temporaryOutputPath(out)));
         if (c.stillRun) {
             ASSERT_EQ(child.runs.size(), 2);
-            EXPECT_EQ(child.runs[1], stillFrameArguments(out, 1, temporaryOutputPath(picture)));
+            EXPECT_EQ(child.runs[1], stillFrameArguments(c.fromPart ? temporaryOutputPath(out) : out, 1,
+                                                         temporaryOutputPath(picture)));
             EXPECT_EQ(fileBytes(picture), QByteArray("fake output"));
         } else {
             EXPECT_EQ(child.runs.size(), 1);
