@@ -224,7 +224,7 @@ TEST(TListProcessorMedia, AConversionOnAFullDiskLeavesNothingAndKeepsTheDownload
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     if (!privateMountDir().isEmpty()) {
         TempProgramDir prog;
-        const QString clip = QDir::temp().filePath("zvc-fulldisk-clip.mp4");
+        const QString clip = prog.file("clip.mp4"); // made beside, not on the small disk
         ASSERT_TRUE(makeClip(clip, 1, "64x48"));
         Bench b(privateMountDir() + "/out");
         const QString download = b.out() + "AudioVideo/clip-abc.mp4";

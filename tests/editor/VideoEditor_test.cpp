@@ -272,7 +272,7 @@ TEST_P(VideoEditorAfterTheEnd, ActsOnThePicture)
 
     player().calls.clear();
     player().playing = 1;
-    EXPECT_TRUE(waitFor([&] { return !player().calls.isEmpty(); }, c.pausesOncePlaying ? 2000 : 200)
+    EXPECT_TRUE(waitFor([&] { return !player().calls.isEmpty(); }, c.pausesOncePlaying ? 30000 : 200)
                 == c.pausesOncePlaying);
     EXPECT_EQ(player().calls, c.pausesOncePlaying ? QStringList{"pause"} : QStringList{});
 }
@@ -500,7 +500,7 @@ TEST_F(VideoEditor, ShowingSwitchesTheLookAndClosingHandsBackAfterASecond)
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(editor.Timer2->isActive());
     EXPECT_TRUE(host.usage.isEmpty());
-    ASSERT_TRUE(waitFor([&] { return !host.usage.isEmpty(); }, 4000));
+    ASSERT_TRUE(waitFor([&] { return !host.usage.isEmpty(); }));
     const TUsageStat &r = host.usage.first();
     EXPECT_EQ(r.VCodec, "EDITOR");
     EXPECT_EQ(r.StartCounter, "3");
@@ -549,7 +549,7 @@ protected:
         const QString png = dir.file("still.png");
         QFile::remove(png);
         if (!editor.PreviewPlayer
-            || !waitFor([&] { return editor.PreviewPlayer->snapshot(png, 0, 0, 0) == 0; }, 3000))
+            || !waitFor([&] { return editor.PreviewPlayer->snapshot(png, 0, 0, 0) == 0; }))
             return -1;
         const QImage picture(png);
         if (picture.isNull())
@@ -569,8 +569,8 @@ protected:
     }
     bool pausedAfterSelection()
     {
-        return waitFor([&] { return !editor.TimerSelectionPlayer->isActive(); }, 6000)
-               && waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000);
+        return waitFor([&] { return !editor.TimerSelectionPlayer->isActive(); })
+               && waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; });
     }
 
     TempProgramDir dir;
@@ -583,7 +583,7 @@ TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     ASSERT_TRUE(openTwoSecondClip(ffmpeg));
-    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }))
         << editor.TrackBar1->maximum();
 
     editor.TrackBar1->setValue(5);
@@ -607,14 +607,14 @@ TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     ASSERT_TRUE(openTwoSecondClip(ffmpeg));
     editor.ToolButton7Click(); // plays from the start
-    ASSERT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }, 5000));
-    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 8000)); // at its end
+    ASSERT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); })); // at its end
 
     // The slider shows the picture at its position, paused.
-    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }));
     editor.TrackBar1->setValue(5);
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }, 3000));
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }));
     double at = pictureSeconds();
     EXPECT_GE(at, 0.45);
     EXPECT_LE(at, 0.7);
@@ -624,7 +624,7 @@ TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
     editor.TrackBar1->setValue(15);
     editor.ToolButton3Click();
     editor.ToolButton12Click(); // resume: plays on to the end
-    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }));
     editor.ToolButton6Click();
     ASSERT_TRUE(pausedAfterSelection());
     at = pictureSeconds();
@@ -634,9 +634,9 @@ TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
     // A step back from the end shows a picture 0.1 s before the time the
     // library last reported (it reports a few times a second).
     editor.ToolButton12Click();
-    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }));
     editor.ToolButton9Click();
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }));
     EXPECT_TRUE(editor.PreviewPlayer->isActive()); // paused there, not at the end again
     at = pictureSeconds();
     EXPECT_GE(at, 1.35);

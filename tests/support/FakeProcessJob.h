@@ -25,6 +25,7 @@ struct FakeJobScript
     QStringList chunks{QStringLiteral("\nline2\nline3\nline4\nlast line\n")};
     bool writeOutput = true;
     int runMs = 0; // how long each run "takes" (a stop ends it sooner)
+    std::function<int(int run)> runMsFor; // default: `runMs`
     int stops = 0;
 };
 
@@ -69,7 +70,8 @@ public:
                 deliverChunk(c);
         if (m_script.during && !m_stopped)
             m_script.during(index, args);
-        for (int waited = 0; waited < m_script.runMs && !m_stopped; waited += 10)
+        const int runMs = m_script.runMsFor ? m_script.runMsFor(index) : m_script.runMs;
+        for (int waited = 0; waited < runMs && !m_stopped; waited += 10)
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
         setRunning(false);
         if (m_stopped) {
