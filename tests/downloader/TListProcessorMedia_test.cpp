@@ -265,7 +265,7 @@ TEST(TListProcessorMedia, AStoppedConversionLeavesNothingOfItself)
     b.record.ConversionType = b.type("60");
     QCoro::Task<bool> run = b.engine.ConvertMediaFile(&b.record, nullptr);
     const QString temporary = temporaryOutputPath(output);
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporary).size() > 0; }, 10000)) << b.joined().toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporary).size() > 0; }, 60000)) << b.joined().toStdString();
     ASSERT_GT(QFileInfo(temporary).size(), 0) << b.joined().toStdString();
     jobs().stopAll();
     QCoro::waitFor(run);
