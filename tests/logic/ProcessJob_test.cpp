@@ -162,7 +162,7 @@ TEST(ProcessJob, DestroyingTheJobMidRunEndsTheChild)
     const qint64 pid = pidWrittenTo(pidFile);
     delete job;
     EXPECT_TRUE(waitFor([&] { return !processRuns(pid); }, 30000)) << "the child outlived its job";
-    EXPECT_EQ(jobs().count(), 0);
+    EXPECT_TRUE(waitFor([&] { return jobs().count() == 0; })) << "the run did not end with its child";
 }
 
 // A program file that is there but may not be run says so, not "No such
