@@ -57,6 +57,8 @@ public:
     virtual bool isActive() const { return true; }
     // True while a video output shows the media's picture.
     virtual bool hasVideoOutput() const { return true; }
+    // True when the media has a picture to show (known once it plays).
+    virtual bool hasVideoTrack() const { return true; }
 
     // The library's error messages, one line each, handed to `sink` on the
     // GUI thread (queued to `context`, which must outlive the player) until

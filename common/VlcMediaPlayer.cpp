@@ -133,6 +133,7 @@ public:
     bool failed() const override { return m_failed; }
     bool isActive() const override { return libvlc_media_player_will_play(m_player.get()) != 0; }
     bool hasVideoOutput() const override { return libvlc_media_player_has_vout(m_player.get()) > 0; }
+    bool hasVideoTrack() const override { return libvlc_video_get_track_count(m_player.get()) > 0; }
 
 private:
     static void onError(const libvlc_event_t *, void *self)

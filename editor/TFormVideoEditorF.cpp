@@ -493,9 +493,11 @@ void TFormVideoEditorF::pauseWhenPlayingTick()
     }
     if (PreviewPlayer->isPlaying() != 1)
         return;
-    // Paused before its video output is up, the panel would stay black; a
+    // Paused before its video output is up, the panel would stay black (on
+    // a busy machine the output can come up well after playing began); a
     // source without a picture never gets one.
-    if (PreviewPlayer->hasVideoOutput() || ++m_playingTicks > kNoPictureTicks) {
+    if (PreviewPlayer->hasVideoOutput() || !PreviewPlayer->hasVideoTrack()
+        || ++m_playingTicks > kNoPictureTicks) {
         m_pauseWhenPlaying->stop();
         PreviewPlayer->togglePause();
     }

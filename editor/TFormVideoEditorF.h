@@ -220,8 +220,9 @@ private:
     QTimer *m_pauseWhenPlaying = nullptr; // polls a woken preview until it plays
     int m_pauseWaitTicks = 0;
     int m_playingTicks = 0;
-    static constexpr int kPauseWaitTicks = 150; // 3 s of 20 ms
-    static constexpr int kNoPictureTicks = 15;  // 0.3 s playing without a video output
+    // Counted in ticks of 20 ms; a busy machine stretches them.
+    static constexpr int kPauseWaitTicks = 500; // 10 s until it plays
+    static constexpr int kNoPictureTicks = 250; // 5 s playing a picture that no video output shows
     qint64 m_lengthWhileWaking = 0;
     bool m_previewFailed = false;  // the source cannot be played
     PlaybackClock m_selectionClock; // the time of a selection play

@@ -201,7 +201,7 @@ TEST_F(WebWindow, UnsafeLanguageCodeFetchesAndOpensNothing)
     w.BannerClickable = true;
     QCoro::waitFor(w.logogetTimer());
     click(w.Image1);
-    pumpEvents(50);
+    settleJobs(); // any request made runs to its end
     EXPECT_EQ(server.connections, 0);
     EXPECT_TRUE(opened.isEmpty());
 }
@@ -266,14 +266,17 @@ TEST_F(WebWindow, StalledServerDoesNotHoldTheWindowOrTheExit)
     EXPECT_EQ(dialogs.messages, QStringList{"No server."});
     EXPECT_GT(ticksDuringTheStall, 0);
     EXPECT_TRUE(keptTicking);
-    EXPECT_EQ(server.targets().first(), kVersion);
+    // Through the whole stall the server saw the stalled request alone. (The
+    // client closes the given-up connection on its own network thread, so
+    // the server may see that close after the next request's connection:
+    // the open connections it counts are no measure here.)
+    EXPECT_EQ(server.targets(), QList<QByteArray>{kVersion});
+    EXPECT_EQ(server.connections, 1);
     // ...and runs once the request is over.
-    for (int i = 0; i < 100 && w.logoget->isActive(); ++i)
-        pumpEvents(30);
-    EXPECT_FALSE(w.logoget->isActive());
+    EXPECT_TRUE(waitFor([&] { return !w.logoget->isActive(); }, 30000));
     settleJobs();
-    EXPECT_EQ(server.targets().last(), kSwitch);
-    EXPECT_EQ(server.maxOpen, 1);
+    EXPECT_EQ(server.targets(), (QList<QByteArray>{kVersion, kSwitch}));
+    EXPECT_EQ(server.connections, 2);
 
     w.close();
     settleJobs();
@@ -325,7 +328,6 @@ TEST_F(WebWindow, NoBaseAddressNoRequest)
     w.Host.UsageList << TUsageStat{"MP4", "", "", "", "/x.mp4", "1", "2", "9"};
     w.close();
     settleJobs();
-    pumpEvents(50);
     EXPECT_EQ(server.connections, 0);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(dialogs.questions.isEmpty());

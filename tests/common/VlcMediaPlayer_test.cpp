@@ -55,6 +55,6 @@ TEST(VlcPlayer, SnapshotWritesAPngWithTheDummyOutput)
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->time() > 200; }));
     const QString png = dir.path() + QStringLiteral("/shot.png");
-    EXPECT_TRUE(waitFor([&] { return player->snapshot(png, 0, 0) == 0; }, 3000));
-    EXPECT_TRUE(waitFor([&] { return QFileInfo(png).size() > 0; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return player->snapshot(png, 0, 0) == 0; }));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(png).size() > 0; }));
 }

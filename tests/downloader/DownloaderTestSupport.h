@@ -59,9 +59,3 @@ inline QList<QStringList> fakeRuns(const TempProgramDir &prog)
     return runs;
 }
 
-// The PID a stand-in wrote into `path` ("echo $$ > path"), 0 when none yet.
-inline qint64 pidWrittenTo(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
-}

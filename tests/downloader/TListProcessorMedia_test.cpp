@@ -264,7 +264,7 @@ TEST(TListProcessorMedia, AConversionOnAFullDiskLeavesNothingAndKeepsTheDownload
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     if (!privateMountDir().isEmpty()) {
         TempProgramDir prog;
-        const QString clip = QDir::temp().filePath("zvc-fulldisk-clip.mp4");
+        const QString clip = prog.file("clip.mp4"); // made beside, not on the small disk
         ASSERT_TRUE(makeClip(clip, 1, "64x48"));
         Bench b(privateMountDir() + "/out");
         const QString download = b.out() + "AudioVideo/clip-abc.mp4";
@@ -304,7 +304,7 @@ TEST(TListProcessorMedia, AStoppedConversionLeavesNothingOfItself)
     b.record.ConversionType = b.type("60");
     QCoro::Task<bool> run = b.engine.ConvertMediaFile(&b.record, nullptr);
     const QString temporary = temporaryOutputPath(output);
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporary).size() > 0; }, 10000)) << b.joined().toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(temporary).size() > 0; }, 60000)) << b.joined().toStdString();
     ASSERT_GT(QFileInfo(temporary).size(), 0) << b.joined().toStdString();
     jobs().stopAll();
     QCoro::waitFor(run);

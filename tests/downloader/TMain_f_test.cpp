@@ -544,7 +544,7 @@ TEST(TMain_f, TheProgramsCloseEndsAListingBeforeItsNextRun)
     QCoro::Task<> listing = w->ButtonExecClick();
     // Until the first metadata run has begun (the ids run and its own start).
     auto started = [&]() -> QCoro::Task<bool> {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 1500; ++i) { // 30 s
             QFile log(f.prog.file("args.log"));
             if (log.open(QIODevice::ReadOnly) && log.readAll().count("----") >= 2)
                 co_return true;

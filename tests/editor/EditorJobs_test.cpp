@@ -298,7 +298,8 @@ TEST_F(RenderFixture, StoppedJoinLeavesNoHalfMadeOutput)
     for (const bool exitStops : {false, true}) {
         SCOPED_TRACE(exitStops ? "program exit" : "interrupt");
         tools.runs.clear();
-        tools.runMs = exitStops ? 5000 : 0;
+        // A join that runs on for 5 s unless the stop ends it.
+        tools.runMsFor = [exitStops](int run) { return exitStops && run == 2 ? 5000 : 0; };
         tools.during = [&](int run, const QStringList &args) {
             if (run == 2) {
                 EXPECT_TRUE(QFile::exists(args.last())); // the join is writing it

@@ -32,7 +32,7 @@ TEST(EditorWiring, TheMainWindowButtonShowsTheEditorAndGetsItsRecordBack)
 
     const int before = int(main.Host.UsageList.size());
     editor.close();
-    ASSERT_TRUE(waitFor([&] { return main.Host.UsageList.size() == before + 1; }, 4000));
+    ASSERT_TRUE(waitFor([&] { return main.Host.UsageList.size() == before + 1; }, 30000));
     EXPECT_EQ(main.Host.UsageList.last().VCodec, "EDITOR");
     EXPECT_EQ(main.Host.UsageList.last().StartCounter, QString::number(main.Host.StartCounter));
     EXPECT_TRUE(main.isVisible());

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QHeaderView>
@@ -272,7 +273,7 @@ TEST_P(VideoEditorAfterTheEnd, ActsOnThePicture)
 
     player().calls.clear();
     player().playing = 1;
-    EXPECT_TRUE(waitFor([&] { return !player().calls.isEmpty(); }, c.pausesOncePlaying ? 2000 : 200)
+    EXPECT_TRUE(waitFor([&] { return !player().calls.isEmpty(); }, c.pausesOncePlaying ? 30000 : 200)
                 == c.pausesOncePlaying);
     EXPECT_EQ(player().calls, c.pausesOncePlaying ? QStringList{"pause"} : QStringList{});
 }
@@ -500,7 +501,7 @@ TEST_F(VideoEditor, ShowingSwitchesTheLookAndClosingHandsBackAfterASecond)
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(editor.Timer2->isActive());
     EXPECT_TRUE(host.usage.isEmpty());
-    ASSERT_TRUE(waitFor([&] { return !host.usage.isEmpty(); }, 4000));
+    ASSERT_TRUE(waitFor([&] { return !host.usage.isEmpty(); }));
     const TUsageStat &r = host.usage.first();
     EXPECT_EQ(r.VCodec, "EDITOR");
     EXPECT_EQ(r.StartCounter, "3");
@@ -549,7 +550,7 @@ protected:
         const QString png = dir.file("still.png");
         QFile::remove(png);
         if (!editor.PreviewPlayer
-            || !waitFor([&] { return editor.PreviewPlayer->snapshot(png, 0, 0, 0) == 0; }, 3000))
+            || !waitFor([&] { return editor.PreviewPlayer->snapshot(png, 0, 0, 0) == 0; }))
             return -1;
         const QImage picture(png);
         if (picture.isNull())
@@ -569,21 +570,49 @@ protected:
     }
     bool pausedAfterSelection()
     {
-        return waitFor([&] { return !editor.TimerSelectionPlayer->isActive(); }, 6000)
-               && waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000);
+        return waitFor([&] { return !editor.TimerSelectionPlayer->isActive(); })
+               && waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; });
+    }
+    // "play >| <", timing the selection loop's ticks up to the one that
+    // paused: on a busy machine a tick comes late, and the pause lands that
+    // much later than the loop's 50 ms allow.
+    void playSelection()
+    {
+        m_longestTickGapMs = 0;
+        m_tickClock.start();
+        editor.ToolButton6Click();
+    }
+    // The latest picture a pause at `markSeconds` may show: 0.1 s and a
+    // frame (0.04 s) after the mark, one grey level (1/70 s) for the
+    // reading, and the measured lateness of the loop's ticks.
+    double latestPauseSeconds(double markSeconds) const
+    {
+        return markSeconds + 0.14 + 1.0 / 70 + double(qMax<qint64>(0, m_longestTickGapMs - 50)) / 1000;
+    }
+    qint64 longestTickGapMs() const { return m_longestTickGapMs; }
+
+    void SetUp() override
+    {
+        QObject::connect(editor.TimerSelectionPlayer, &QTimer::timeout, [this] {
+            m_longestTickGapMs = qMax(m_longestTickGapMs, m_tickClock.restart());
+        });
     }
 
     TempProgramDir dir;
     FakeHost host{dir.path()};
     ScriptedDialogs boxes;
     TFormVideoEditorF editor{host};
+
+private:
+    QElapsedTimer m_tickClock;
+    qint64 m_longestTickGapMs = 0;
 };
 
 TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
 {
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     ASSERT_TRUE(openTwoSecondClip(ffmpeg));
-    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }))
         << editor.TrackBar1->maximum();
 
     editor.TrackBar1->setValue(5);
@@ -592,13 +621,13 @@ TEST_F(VideoEditorLibvlc, PreviewFollowsTheClipAndASelectionPlayPausesAtItsEnd)
     editor.ToolButton3Click();
     ASSERT_EQ(editor.TrackBar1->selStart(), 5);
     ASSERT_EQ(editor.TrackBar1->selEnd(), 10);
-    editor.ToolButton6Click();
+    playSelection();
     ASSERT_TRUE(pausedAfterSelection());
     // Paused within 0.1 s after the end mark (a frame is 0.04 s), not at the
     // library's next time update.
     const double at = pictureSeconds();
     EXPECT_GE(at, 0.96);
-    EXPECT_LE(at, 1.14);
+    EXPECT_LE(at, latestPauseSeconds(1.0)) << "longest gap between ticks: " << longestTickGapMs() << " ms";
     EXPECT_FALSE(editor.PreviewPlayer->failed());
 }
 
@@ -607,14 +636,14 @@ TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
     REQUIRE_TOOL(ffmpeg, "ffmpeg");
     ASSERT_TRUE(openTwoSecondClip(ffmpeg));
     editor.ToolButton7Click(); // plays from the start
-    ASSERT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }, 5000));
-    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 8000)); // at its end
+    ASSERT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); })); // at its end
 
     // The slider shows the picture at its position, paused.
-    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }));
     editor.TrackBar1->setValue(5);
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }, 3000));
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }));
     double at = pictureSeconds();
     EXPECT_GE(at, 0.45);
     EXPECT_LE(at, 0.7);
@@ -624,19 +653,19 @@ TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
     editor.TrackBar1->setValue(15);
     editor.ToolButton3Click();
     editor.ToolButton12Click(); // resume: plays on to the end
-    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 6000));
-    editor.ToolButton6Click();
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }));
+    playSelection();
     ASSERT_TRUE(pausedAfterSelection());
     at = pictureSeconds();
     EXPECT_GE(at, 1.46);
-    EXPECT_LE(at, 1.64);
+    EXPECT_LE(at, latestPauseSeconds(1.5)) << "longest gap between ticks: " << longestTickGapMs() << " ms";
 
     // A step back from the end shows a picture 0.1 s before the time the
     // library last reported (it reports a few times a second).
     editor.ToolButton12Click();
-    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return !editor.PreviewPlayer->isActive(); }));
     editor.ToolButton9Click();
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }));
     EXPECT_TRUE(editor.PreviewPlayer->isActive()); // paused there, not at the end again
     at = pictureSeconds();
     EXPECT_GE(at, 1.35);

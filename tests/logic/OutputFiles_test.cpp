@@ -314,16 +314,25 @@ TEST(OutputTail, KeepsTheLatestLinesAndCapsWhatIsParsed)
 TEST(EncoderJob, AWriteFailureWithExitZeroIsAFailure)
 {
     QTemporaryDir dir;
+    // The rest of the marker comes once the first part has arrived alone.
     const auto [output, temporary, script] =
         stagedFiles(dir, "mencoder", "printf partial > \"$1\"\nprintf 'muxer: No spa'\n"
-                                     "sleep 0.2\nprintf 'ce left on device\\n'\nexit 0\n");
+                                     "i=0; while [ ! -e \"$1.go\" ] && [ $i -lt 600 ]; do sleep 0.05; "
+                                     "i=$((i+1)); done\n"
+                                     "printf 'ce left on device\\n'\nexit 0\n");
     EncoderJob job;
     job.setToolName("mencoder");
+    QStringList chunks;
+    job.setChunkHandler([&](const QString &chunk) {
+        chunks << chunk;
+        writeBytes(temporary + ".go", "go");
+    });
     const EncoderRun run = QCoro::waitFor(job.run(script, {temporary}, output, temporary));
     EXPECT_TRUE(run.started);
     EXPECT_FALSE(run.succeeded);
     EXPECT_TRUE(run.failure.startsWith("mencoder could not write its output")) << run.failure.toStdString();
     EXPECT_TRUE(run.tail.contains("No space left on device")) << run.tail.toStdString();
+    EXPECT_EQ(chunks.value(0), "muxer: No spa");
     EXPECT_EQ(fileBytes(output), QByteArray("earlier"));
     EXPECT_FALSE(QFile::exists(temporary));
 }

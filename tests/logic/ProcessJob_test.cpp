@@ -89,11 +89,14 @@ TEST(ProcessJob, AProgramThatCannotStartSaysWhy)
 TEST(ProcessJob, StopTerminatesAndReportsACrash)
 {
     ProcessJob job;
-    QTimer::singleShot(100, &job, [&] { job.stop(); });
     QElapsedTimer t;
-    t.start();
-    const ProcessOutcome end = QCoro::waitFor(runSh(job, QStringLiteral("sleep 10")));
-    EXPECT_LT(t.elapsed(), 3000);
+    job.setChunkHandler([&](const QString &) {
+        t.start();
+        job.stop(); // once it runs
+    });
+    const ProcessOutcome end =
+        QCoro::waitFor(runSh(job, QStringLiteral("echo ready; exec sleep 60")));
+    EXPECT_LT(t.elapsed(), kTerminateGraceMs) << "ended by the terminate, not by the kill after the grace";
     EXPECT_TRUE(end.started);
     EXPECT_TRUE(end.crashed);
     EXPECT_TRUE(end.stopRequested);
@@ -102,13 +105,13 @@ TEST(ProcessJob, StopTerminatesAndReportsACrash)
 TEST(ProcessJob, AChildIgnoringTerminateIsKilledAfterTheGrace)
 {
     ProcessJob job;
-    QString out;
-    job.setChunkHandler([&](const QString &c) {
-        out += c;
+    QElapsedTimer t;
+    job.setChunkHandler([&](const QString &) {
+        if (t.isValid())
+            return;
+        t.start();
         job.stop(); // once it said it is ready to ignore SIGTERM
     });
-    QElapsedTimer t;
-    t.start();
     const ProcessOutcome end = QCoro::waitFor(
         runSh(job, QStringLiteral("trap '' TERM; echo ready; sleep 20")));
     EXPECT_GE(t.elapsed(), 2500);
@@ -117,9 +120,12 @@ TEST(ProcessJob, AChildIgnoringTerminateIsKilledAfterTheGrace)
 }
 
 // A job started while another runs ends when its own child ends: the first
-// (1 s) is not held until the second (3 s) is over.
+// (1 s) is not held until the second is over (it runs until the test lets it
+// go, 30 s at most).
 TEST(ProcessJob, TwoJobsEachEndWithTheirOwnChild)
 {
+    QTemporaryDir dir;
+    const QString go = dir.filePath(QStringLiteral("go"));
     ProcessJob first, second;
     QElapsedTimer clock;
     clock.start();
@@ -129,7 +135,8 @@ TEST(ProcessJob, TwoJobsEachEndWithTheirOwnChild)
         firstEnded = clock.elapsed();
     };
     auto two = [&]() -> QCoro::Task<> {
-        co_await runSh(second, QStringLiteral("sleep 3"));
+        co_await runSh(second, QStringLiteral("i=0; while [ ! -e '%1' ] && [ $i -lt 600 ]; do sleep 0.05; "
+                                              "i=$((i+1)); done").arg(go));
         secondEnded = clock.elapsed();
     };
     auto a = one();
@@ -138,8 +145,10 @@ TEST(ProcessJob, TwoJobsEachEndWithTheirOwnChild)
     QCoro::waitFor(a);
     EXPECT_GE(firstEnded, 900);
     EXPECT_EQ(secondEnded, -1) << "the first job waited for the second";
+    ASSERT_TRUE(writeBytes(go, "go"));
     QCoro::waitFor(b);
-    EXPECT_GE(secondEnded, 2900);
+    EXPECT_GE(secondEnded, firstEnded);
+    EXPECT_EQ(jobs().count(), 0);
 }
 
 TEST(JobRegistry, StopAllEndsEveryChildAndWaitIdleReturns)
@@ -169,13 +178,15 @@ TEST(JobRegistry, WaitIdleGivesUpAfterItsTime)
 TEST(ProcessJob, DestroyingTheJobMidRunEndsTheChild)
 {
     QTemporaryDir dir;
-    const QString marker = dir.filePath(QStringLiteral("alive"));
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
     auto *job = new ProcessJob;
-    auto task = runSh(*job, QStringLiteral("sleep 1; touch '%1'").arg(marker));
+    // The child says it runs, then would run far longer than the test waits.
+    auto task = runSh(*job, QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
+    ASSERT_TRUE(waitFor([&] { return pidWrittenTo(pidFile) > 0; }, 30000));
+    const qint64 pid = pidWrittenTo(pidFile);
     delete job;
-    pumpEvents(1500);
-    EXPECT_FALSE(QFile::exists(marker));
-    EXPECT_EQ(jobs().count(), 0);
+    EXPECT_TRUE(waitFor([&] { return !processRuns(pid); }, 30000)) << "the child outlived its job";
+    EXPECT_TRUE(waitFor([&] { return jobs().count() == 0; })) << "the run did not end with its child";
 }
 
 // A program file that is there but may not be run says so, not "No such

@@ -217,8 +217,12 @@ TEST(WebServicesNet, UnsafeLanguageCodeAsksNothing)
     WebServices web([&] { return server.base(); });
     for (const QString code : {"../ENG", "EN/G", "", "ENG?x=1"})
         EXPECT_FALSE(QCoro::waitFor(web.fetchBanner(code, 9, dir.path())).switchedOn);
-    pumpEvents(50);
+    settleJobs(); // any request made runs to its end
     EXPECT_EQ(server.connections, 0);
+    // A safe code after them asks its switch, and nothing came before it.
+    QCoro::waitFor(web.fetchBanner("ENG", 9, dir.path()));
+    EXPECT_EQ(server.targets(), QList<QByteArray>{"/media/ENG_media_enabled.txt"});
+    EXPECT_EQ(server.connections, 1);
 }
 
 TEST(WebServicesNet, UsageUploadBody)
@@ -370,7 +374,7 @@ TEST(WebServicesNet, NoBaseAddressNoRequest)
         EXPECT_FALSE(QCoro::waitFor(web.fetchBanner("ENG", 9, dir.path())).switchedOn);
         QCoro::waitFor(web.uploadUsage({record(0)}));
     }
-    pumpEvents(50);
+    settleJobs(); // any request made runs to its end
     EXPECT_EQ(server.connections, 0);
 }
 

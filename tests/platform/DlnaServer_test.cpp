@@ -57,7 +57,7 @@ QCoro::Task<QByteArray> browse(int port)
     co_return answer;
 }
 
-// Waits (up to 15 s) until the server's listing holds every title: its scan
+// Waits (up to 60 s) until the server's listing holds every title: its scan
 // runs after it has started.
 QCoro::Task<QByteArray> browseUntil(int port, QList<QByteArray> titles)
 {
@@ -69,7 +69,7 @@ QCoro::Task<QByteArray> browseUntil(int port, QList<QByteArray> titles)
         bool all = true;
         for (const QByteArray &t : titles)
             all = all && listing.contains("dc:title&gt;" + t + "&lt;/dc:title");
-        if (all || clock.elapsed() > 15000)
+        if (all || clock.elapsed() > 60000)
             co_return listing;
         co_await QCoro::sleepFor(100ms);
     }

@@ -26,6 +26,7 @@ struct FakeJobScript
     bool writeOutput = true;
     QByteArray outputBytes{"fake output"}; // what it writes
     int runMs = 0; // how long each run "takes" (a stop ends it sooner)
+    std::function<int(int run)> runMsFor; // default: `runMs`
     int stops = 0;
 };
 
@@ -70,7 +71,8 @@ public:
                 deliverChunk(c);
         if (m_script.during && !m_stopped)
             m_script.during(index, args);
-        for (int waited = 0; waited < m_script.runMs && !m_stopped; waited += 10)
+        const int runMs = m_script.runMsFor ? m_script.runMsFor(index) : m_script.runMs;
+        for (int waited = 0; waited < runMs && !m_stopped; waited += 10)
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
         setRunning(false);
         if (m_stopped) {

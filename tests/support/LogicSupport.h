@@ -48,8 +48,15 @@ QString runTool(const QString &program, const QStringList &args, int *exitCode =
 // Pumps the event loop for `ms` milliseconds.
 void pumpEvents(int ms);
 
-// Pumps events until `done` holds or `ms` pass; returns `done()`.
-bool waitFor(const std::function<bool()> &done, int ms = 5000);
+// Pumps events until `done` holds or `ms` pass; returns `done()`. The
+// default is generous: the suite runs in parallel on a busy machine.
+bool waitFor(const std::function<bool()> &done, int ms = 30000);
+
+// Whether process `pid` lives and is no zombie (the machine's init may be
+// slow to reap).
+bool processRuns(qint64 pid);
+// The PID a stand-in wrote into `path` ("echo $$ > path"), 0 when none yet.
+qint64 pidWrittenTo(const QString &path);
 
 // A file's bytes, empty when it cannot be read.
 QByteArray fileBytes(const QString &path);

@@ -57,17 +57,6 @@ inline void runInOwnNetwork()
     }                                                                                      \
     bringLoopbackUp();
 
-// Lives and is no zombie (the machine's init may be slow to reap).
-inline bool processRuns(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z';
-}
-
 inline int freePort()
 {
     QTcpServer s;

@@ -90,6 +90,8 @@ public:
 
     QList<Request> requests;
     int connections = 0;
+    // Connections open at once as this server saw them; a client's close
+    // reaches it late, so two requests in a row may count as two.
     int maxOpen = 0;
     int failedHandshakes = 0;
 

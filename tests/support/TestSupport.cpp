@@ -51,5 +51,5 @@ QString ScriptedDialogs::chooseFolder(QWidget *, const QString &)
 
 void HookLines::waitForLine()
 {
-    waitFor([this] { return !lines.isEmpty(); }, 5000);
+    waitFor([this] { return !lines.isEmpty(); });
 }

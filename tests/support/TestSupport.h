@@ -36,7 +36,7 @@ public:
 
 // Catches what reaches the program-wide exception hook, as "Sender: message"
 // lines, for as long as it lives; waitForLine() turns the event loop until one
-// came (or 5 s passed).
+// came (or 30 s passed).
 class HookLines
 {
 public:

@@ -26,12 +26,12 @@ inline void playClipThroughLibvlc(const QString &clip, QWidget *panel)
     player->setVolume(40);
 
     player->seek(1500);
-    EXPECT_TRUE(waitFor([&] { return player->time() >= 1400; }, 3000)) << player->time();
+    EXPECT_TRUE(waitFor([&] { return player->time() >= 1400; })) << player->time();
 
     player->togglePause();
-    EXPECT_TRUE(waitFor([&] { return player->isPlaying() == 0; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return player->isPlaying() == 0; }));
     player->togglePause();
-    EXPECT_TRUE(waitFor([&] { return player->isPlaying() == 1 || player->time() >= 1900; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return player->isPlaying() == 1 || player->time() >= 1900; }));
 
     player->stop();
     EXPECT_EQ(player->isPlaying(), 0);

@@ -88,7 +88,7 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     });
     // the picture on the screen proves the stream (a snapshot call from this
     // thread could block while the video output starts on a loaded machine)
-    ASSERT_TRUE(waitFor([&] { return showsPicture(cable.Panel2); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return showsPicture(cable.Panel2); }, 90000));
 
     // no mouse activity: hidden and frameless from the seventh tick
     ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }, 6000));

@@ -57,28 +57,27 @@ TEST(CompareWindowLibvlc, PlaysTwoClipsSideBySide)
     ASSERT_TRUE(waitFor([&] {
         return win.OrigPlayer()->isPlaying() == 1 && win.ConvertedPlayer()->isPlaying() == 1 &&
                win.OrigPlayer()->time() > 0;
-    }, 10000));
-    EXPECT_TRUE(waitFor([&] { return showsVideo(win.PanelOrig) && showsVideo(win.PanelConverted); },
-                        5000));
+    }));
+    EXPECT_TRUE(waitFor([&] { return showsVideo(win.PanelOrig) && showsVideo(win.PanelConverted); }));
 
     // the position display follows the source in whole seconds
-    EXPECT_TRUE(waitFor([&] { return win.ProgressBar1->maximum() >= 3; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return win.ProgressBar1->maximum() >= 3; }));
     EXPECT_LE(win.ProgressBar1->maximum(), 4);
     EXPECT_EQ(win.TrackBar1->maximum(), win.ProgressBar1->maximum());
 
     // one slider moves both sides to the same second
     win.ToolButton4->click(); // pause, so that the clocks stay put
-    ASSERT_TRUE(waitFor([&] { return win.OrigPlayer()->isPlaying() == 0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return win.OrigPlayer()->isPlaying() == 0; }));
     win.TrackBar1->setValue(2);
     EXPECT_TRUE(waitFor([&] {
         return qAbs(win.OrigPlayer()->time() - 2000) < 400 &&
                qAbs(win.ConvertedPlayer()->time() - 2000) < 400;
-    }, 5000)) << win.OrigPlayer()->time() << " " << win.ConvertedPlayer()->time();
+    })) << win.OrigPlayer()->time() << " " << win.ConvertedPlayer()->time();
 
     win.ToolButton3->click(); // resume
     EXPECT_TRUE(waitFor([&] {
         return win.OrigPlayer()->isPlaying() == 1 && win.ConvertedPlayer()->isPlaying() == 1;
-    }, 5000));
+    }));
 
     // closing leaves both sides loaded but stopped
     MediaPlayer *before = win.OrigPlayer();

@@ -150,7 +150,7 @@ TEST(TExeCuter, TheChildEndsWithItsOwnerAndCallsNothingBackAfterwards)
     args << QStringLiteral("-c") << QStringLiteral("echo $$ > '%1'; echo first; exec sleep 30").arg(prog.file("pid"));
     QCoro::Task<ProcessOutcome> run =
         runner.ExecuteApp(QStringLiteral("sh"), args, [&](const QString &) { ++calls; });
-    ASSERT_TRUE(waitFor([&] { return calls != 0; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return calls != 0; }));
     ASSERT_EQ(calls, 1);
     const qint64 pid = pidWrittenTo(prog.file("pid"));
     ASSERT_GT(pid, 0);
