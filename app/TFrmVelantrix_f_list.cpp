@@ -143,39 +143,36 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
     if (m_framesSinceLoop++ == 0)
         QTimer::singleShot(0, this, [this] { m_framesSinceLoop = 0; });
     auto *frame = new TFrKezelorekordF(listArea);
-    frame->resize(200, frame->height());
+    // Out of view until the list is laid out: a frame is made complete
+    // when it is first painted, and the new frames would all be painted at
+    // the top of the list otherwise.
+    frame->setGeometry(0, listArea->height(), 200, frame->height());
     const QString name = QStringLiteral("Frmppnl") + QString::number(m_frameCounter++);
     frame->setObjectName(name);
     // New frames stack under the earlier ones, above the banner. The list
     // is laid out once the event loop runs again, not at every frame shown
     // (which would place all earlier frames once per add).
+    // The banner, while it is in the list, is its last item.
     const LayoutPause pause(listLayout);
-    const int bannerAt = listLayout->indexOf(Image1);
-    listLayout->insertWidget(bannerAt >= 0 ? bannerAt : listLayout->count(), frame);
+    const int last = listLayout->count() - 1;
+    const bool bannerLast = last >= 0 && listLayout->itemAt(last)->widget() == Image1;
+    listLayout->insertWidget(bannerLast ? last : listLayout->count(), frame);
     m_frames << frame;
     m_frameByName.insert(name, frame);
     connect(frame, &TFrKezelorekordF::removeRequested, this, [this, frame] { removeItem(frame); });
     connect(frame, &TFrKezelorekordF::convertRequested, this, [this, frame] { requestItem(frame); });
     connect(frame, &TFrKezelorekordF::compareRequested, this, &TFrmVelantrix_f::compareRequested);
     // A volume bar moved other than by the rebuild: the next rebuild sets them all.
-    connect(frame->TrackBar1, &QSlider::valueChanged, this, [this] {
+    connect(frame, &TFrKezelorekordF::volumeChanged, this, [this] {
         if (!m_settingVolumes)
             m_volumeOfAll.reset();
     });
     m_framesSinceRebuild << frame;
-    auto *row = new QTreeWidgetItem(frame->ListView1);
-    row->setText(1, record.VideoName);
-    row->setText(2, record.VideoPath);
-    row->setText(3, record.SizeText);
     List->add(name, record.VideoPath);
     frame->showItem(*List->item(name));
     frame->Settings = &settings();
-    frame->BtDelRecord->setText(captions.value(0));
-    frame->BtKonvertal->setText(captions.value(1));
-    frame->BtOsszehasonlit->setText(captions.value(2));
-    for (int c = 1; c <= 3; ++c)
-        frame->ListView1->headerItem()->setText(c, captions.value(2 + c));
-    frame->fitColumns();
+    frame->setDetails(record.VideoName, record.VideoPath, record.SizeText);
+    frame->setCaptions(captions);
     frame->show();
     return frame;
 }
@@ -240,10 +237,14 @@ void TFrmVelantrix_f::ToolButton7Click()
     m_framesSinceRebuild.clear();
     List->clear();
     const LayoutPause pause(listLayout);
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
-        listLayout->removeWidget(*it);
-        (*it)->discard();
+    // Every item but the banner leaves the layout, from the end (taking an
+    // item by widget would search the layout once for each frame).
+    for (int i = listLayout->count() - 1; i >= 0; --i) {
+        if (listLayout->itemAt(i)->widget() != Image1)
+            delete listLayout->takeAt(i);
     }
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        (*it)->discard();
     // The list area shrinks to the view now, not after a paint: the banner
     // fills what is left, and a picture scaled to the height of thousands
     // of frames would take hundreds of megabytes for one paint.

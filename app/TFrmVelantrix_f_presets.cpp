@@ -142,7 +142,7 @@ void TFrmVelantrix_f::BuildCommandTemplates()
     m_framesSinceRebuild.clear();
     m_settingVolumes = true;
     for (TFrKezelorekordF *frame : std::as_const(frames))
-        frame->TrackBar1->setValue(volume);
+        frame->setVolume(volume);
     m_settingVolumes = false;
     m_volumeOfAll = volume;
     List->setCommandTemplateOfAll(commandTemplate);

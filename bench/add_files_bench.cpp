@@ -4,7 +4,9 @@
 // import: one import of all files (the dialog answers with every name);
 // single: one AddFileToList per file, as the other subsystems add.
 // "shown" is when every frame is listed and the window has laid them out;
-// counts_seen is how many different counts the status bar showed meanwhile.
+// counts_seen is how many different counts the status bar showed meanwhile;
+// complete_frames how many frames were made complete (those that came into
+// view).
 #include "app/Styles.h"
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
@@ -110,10 +112,20 @@ int main(int argc, char **argv)
     // An import goes on in slices from the event loop.
     while (window.addingFiles())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // Until the window has laid out and painted the new frames.
+    // Until the window has laid out and painted the new frames; those in
+    // view are made complete when first painted, and painted again then.
+    const auto complete = [&] {
+        int n = 0;
+        for (TFrKezelorekordF *frame : window.itemFrames())
+            n += frame->controlsMade() ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 100 && complete() == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const qint64 shownMs = timer.elapsed();
+    const int completeFrames = complete();
     countWatch.stop();
     const double shownCpu = cpuSeconds() - cpuBefore;
     const int listed = window.itemFrames().size();
@@ -126,12 +138,12 @@ int main(int argc, char **argv)
 
     std::printf("mode=%s items=%lld add_ms=%lld shown_ms=%lld shown_us_per_file=%.0f "
                 "shown_cpu_ms=%.0f clear_ms=%lld peak_rss_mb=%.1f window_only_mb=%.1f "
-                "counts_seen=%lld status=\"%s\"\n",
+                "counts_seen=%lld complete_frames=%d status=\"%s\"\n",
                 qPrintable(mode), static_cast<long long>(listed),
                 static_cast<long long>(addMs), static_cast<long long>(shownMs),
                 count > 0 ? shownMs * 1000.0 / count : 0.0, shownCpu * 1000,
                 static_cast<long long>(clearMs), peakRssKb() / 1024.0, rssBefore / 1024.0,
-                static_cast<long long>(counts.size()), qPrintable(status));
+                static_cast<long long>(counts.size()), completeFrames, qPrintable(status));
     DialogService::install(nullptr);
     return 0;
 }

@@ -32,7 +32,19 @@ constexpr int kPlayStartWaitMs = 500;
 
 TFrKezelorekordF::TFrKezelorekordF(QWidget *parent) : QFrame(parent)
 {
-    buildFrame();
+    setFrameShape(QFrame::StyledPanel);
+    // An opaque frame is one rectangle to the list that holds it: Qt then
+    // works out what covers what in the list without going into every
+    // frame's own children.
+    setAutoFillBackground(true);
+    // The design height, the same before and after the controls are made,
+    // so nothing in the list moves when a frame comes into view.
+    setFixedHeight(108);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TFrKezelorekordF::Timer1Timer);
 }
 
 TFrKezelorekordF::~TFrKezelorekordF()
@@ -42,11 +54,33 @@ TFrKezelorekordF::~TFrKezelorekordF()
     releasePreview();
 }
 
-void TFrKezelorekordF::buildFrame()
+void TFrKezelorekordF::paintEvent(QPaintEvent *event)
 {
-    setFrameShape(QFrame::StyledPanel);
-    setMinimumHeight(108);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QFrame::paintEvent(event);
+    // In view for the first time: the controls are made right after this
+    // paint, and show in the next one.
+    if (!m_controls && !m_controlsQueued) {
+        m_controlsQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_controlsQueued = false;
+            // Still in view once the list has been laid out.
+            if (!visibleRegion().isEmpty())
+                controls();
+        });
+    }
+}
+
+TFrKezelorekordF::Controls &TFrKezelorekordF::controls()
+{
+    if (!m_controls)
+        makeControls();
+    return *m_controls;
+}
+
+void TFrKezelorekordF::makeControls()
+{
+    m_controls = std::make_unique<Controls>();
+    Controls &c = *m_controls;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
 
@@ -54,67 +88,66 @@ void TFrKezelorekordF::buildFrame()
     details->setObjectName(QStringLiteral("PanelDetails"));
     auto *detailsLayout = new QVBoxLayout(details);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
-    ListView1 = new QTreeWidget(details);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setColumnCount(4);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setMaximumHeight(48);
-    // Columns are fitted once their texts are set (fitColumns); fitting on
+    c.ListView1 = new QTreeWidget(details);
+    c.ListView1->setObjectName(QStringLiteral("ListView1"));
+    c.ListView1->setColumnCount(4);
+    c.ListView1->setRootIsDecorated(false);
+    c.ListView1->setMaximumHeight(48);
+    // Columns are fitted once their texts are set (showDetails); fitting on
     // every layout pass costs a text measurement each time.
-    ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
-    ListView1->setColumnHidden(0, true);
-    log = new QPlainTextEdit(details);
-    log->setObjectName(QStringLiteral("log"));
-    log->setReadOnly(true);
-    log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    log->setMaximumHeight(52);
+    c.ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
+    c.ListView1->setColumnHidden(0, true);
+    c.log = new QPlainTextEdit(details);
+    c.log->setObjectName(QStringLiteral("log"));
+    c.log->setReadOnly(true);
+    c.log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    c.log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.log->setMaximumHeight(52);
     // Files dropped on the memo go on to the list area, which takes them.
-    log->setAcceptDrops(false);
-    log->viewport()->setAcceptDrops(false);
-    detailsLayout->addWidget(ListView1);
-    detailsLayout->addWidget(log);
+    c.log->setAcceptDrops(false);
+    c.log->viewport()->setAcceptDrops(false);
+    detailsLayout->addWidget(c.ListView1);
+    detailsLayout->addWidget(c.log);
     row->addWidget(details, 1);
 
     auto *buttons = new QVBoxLayout;
-    BtDelRecord = new QPushButton(this);
-    BtDelRecord->setObjectName(QStringLiteral("BtDelRecord"));
-    BtKonvertal = new QPushButton(this);
-    BtKonvertal->setObjectName(QStringLiteral("BtKonvertal"));
-    BtOsszehasonlit = new QPushButton(this);
-    BtOsszehasonlit->setObjectName(QStringLiteral("BtOsszehasonlit"));
-    BtOsszehasonlit->setEnabled(false);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 50);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setMaximumHeight(8);
+    c.BtDelRecord = new QPushButton(this);
+    c.BtDelRecord->setObjectName(QStringLiteral("BtDelRecord"));
+    c.BtKonvertal = new QPushButton(this);
+    c.BtKonvertal->setObjectName(QStringLiteral("BtKonvertal"));
+    c.BtOsszehasonlit = new QPushButton(this);
+    c.BtOsszehasonlit->setObjectName(QStringLiteral("BtOsszehasonlit"));
+    c.BtOsszehasonlit->setEnabled(false);
+    c.ProgressBar1 = new QProgressBar(this);
+    c.ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    c.ProgressBar1->setRange(0, 50);
+    c.ProgressBar1->setValue(0);
+    c.ProgressBar1->setTextVisible(false);
+    c.ProgressBar1->setMaximumHeight(8);
     // Colours by palette: a style sheet per frame makes every frame polish
     // through its own style object.
-    QPalette red = ProgressBar1->palette();
+    QPalette red = c.ProgressBar1->palette();
     red.setColor(QPalette::Highlight, QColor(0xc0, 0x10, 0x2a));
-    ProgressBar1->setPalette(red);
-    buttons->addWidget(BtDelRecord);
-    buttons->addWidget(BtKonvertal);
-    buttons->addWidget(BtOsszehasonlit);
-    buttons->addWidget(ProgressBar1);
+    c.ProgressBar1->setPalette(red);
+    buttons->addWidget(c.BtDelRecord);
+    buttons->addWidget(c.BtKonvertal);
+    buttons->addWidget(c.BtOsszehasonlit);
+    buttons->addWidget(c.ProgressBar1);
     row->addLayout(buttons);
 
     auto *video = new QVBoxLayout;
-    PanelVideoDisplay = new PlayerPanel(this);
-    PanelVideoDisplay->setObjectName(QStringLiteral("PanelVideoDisplay"));
-    PanelVideoDisplay->setMinimumSize(120, 68);
-    auto *panelLayout = new QVBoxLayout(PanelVideoDisplay);
+    c.PanelVideoDisplay = new PlayerPanel(this);
+    c.PanelVideoDisplay->setObjectName(QStringLiteral("PanelVideoDisplay"));
+    c.PanelVideoDisplay->setMinimumSize(120, 68);
+    auto *panelLayout = new QVBoxLayout(c.PanelVideoDisplay);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    Image1 = new QLabel(PanelVideoDisplay);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/done.png")));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->hide();
-    panelLayout->addWidget(Image1);
-    video->addWidget(PanelVideoDisplay, 1);
+    c.Image1 = new QLabel(c.PanelVideoDisplay);
+    c.Image1->setObjectName(QStringLiteral("Image1"));
+    c.Image1->setScaledContents(true);
+    c.Image1->setPixmap(QPixmap(QStringLiteral(":/icons/done.png")));
+    c.Image1->setAlignment(Qt::AlignCenter);
+    panelLayout->addWidget(c.Image1);
+    video->addWidget(c.PanelVideoDisplay, 1);
 
     // The preview's tool bar: a plain strip of tool buttons. (A QToolBar
     // reparents each widget it takes, which walks the focus chain of the
@@ -131,37 +164,81 @@ void TFrKezelorekordF::buildFrame()
         b->setAutoRaise(true);
         barLayout->addWidget(b);
     };
-    makeButton(ToolButton1, "ToolButton1", QStringLiteral("play"));
-    makeButton(ToolButton2, "ToolButton2", QStringLiteral("stop"));
-    makeButton(ToolButton4, "ToolButton4", QStringLiteral("< 10 sec"));
-    makeButton(ToolButton3, "ToolButton3", QStringLiteral("10 sec >"));
-    TrackBar1 = new QSlider(Qt::Horizontal, bar);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(0, 100);
-    TrackBar1->setToolTip(QStringLiteral("volume"));
-    TrackBar1->setMaximumWidth(80);
-    barLayout->addWidget(TrackBar1);
+    makeButton(c.ToolButton1, "ToolButton1", QStringLiteral("play"));
+    makeButton(c.ToolButton2, "ToolButton2", QStringLiteral("stop"));
+    makeButton(c.ToolButton4, "ToolButton4", QStringLiteral("< 10 sec"));
+    makeButton(c.ToolButton3, "ToolButton3", QStringLiteral("10 sec >"));
+    c.TrackBar1 = new QSlider(Qt::Horizontal, bar);
+    c.TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    c.TrackBar1->setRange(0, 100);
+    c.TrackBar1->setToolTip(QStringLiteral("volume"));
+    c.TrackBar1->setMaximumWidth(80);
+    barLayout->addWidget(c.TrackBar1);
     video->addWidget(bar);
     row->addLayout(video);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TFrKezelorekordF::Timer1Timer);
+    // What the frame was told before its controls existed.
+    showDetails();
+    showLog();
+    c.Image1->setVisible(m_doneMarkerShown);
+    if (m_buttonsLockSet)
+        setButtonsLocked(m_buttonsLocked);
+    c.TrackBar1->setValue(m_volume); // before the bar's handler is bound: nothing is stored
+    if (Timer1->isActive())
+        c.ProgressBar1->setValue(g_busyStep); // where the shared step stands
 
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton1Click()); });
-    connect(ToolButton2, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton2Click);
-    connect(ToolButton4, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton4Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TFrKezelorekordF::TrackBar1Change);
+    connect(c.ToolButton1, &QToolButton::clicked, this, [this] { startHandler(this, ToolButton1Click()); });
+    connect(c.ToolButton2, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton2Click);
+    connect(c.ToolButton4, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton4Click);
+    connect(c.ToolButton3, &QToolButton::clicked, this, &TFrKezelorekordF::ToolButton3Click);
+    connect(c.TrackBar1, &QSlider::valueChanged, this, &TFrKezelorekordF::TrackBar1Change);
     // The position shows in a tool tip above the track bar while it is dragged.
-    connect(TrackBar1, &QSlider::sliderMoved, this, [this](int position) {
-        QToolTip::showText(TrackBar1->mapToGlobal(QPoint(TrackBar1->width() / 2, -24)),
-                           QString::number(position), TrackBar1);
+    connect(c.TrackBar1, &QSlider::sliderMoved, this, [this](int position) {
+        QSlider *bar = m_controls->TrackBar1;
+        QToolTip::showText(bar->mapToGlobal(QPoint(bar->width() / 2, -24)),
+                           QString::number(position), bar);
     });
-    connect(BtOsszehasonlit, &QPushButton::clicked, this, &TFrKezelorekordF::BtOsszehasonlitClick);
-    connect(BtKonvertal, &QPushButton::clicked, this, &TFrKezelorekordF::convertRequested);
-    connect(BtDelRecord, &QPushButton::clicked, this, &TFrKezelorekordF::removeRequested);
+    connect(c.BtOsszehasonlit, &QPushButton::clicked, this, &TFrKezelorekordF::BtOsszehasonlitClick);
+    connect(c.BtKonvertal, &QPushButton::clicked, this, &TFrKezelorekordF::convertRequested);
+    connect(c.BtDelRecord, &QPushButton::clicked, this, &TFrKezelorekordF::removeRequested);
+
+    // Children made after the frame was shown need showing themselves; the
+    // hidden done marker stays hidden.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
+}
+
+void TFrKezelorekordF::setDetails(const QString &name, const QString &path, const QString &size)
+{
+    m_details = {name, path, size};
+    if (m_controls)
+        showDetails();
+}
+
+void TFrKezelorekordF::setCaptions(const QStringList &captions)
+{
+    m_captions = captions;
+    if (m_controls)
+        showDetails();
+}
+
+void TFrKezelorekordF::showDetails()
+{
+    Controls &c = *m_controls;
+    c.BtDelRecord->setText(m_captions.value(0));
+    c.BtKonvertal->setText(m_captions.value(1));
+    c.BtOsszehasonlit->setText(m_captions.value(2));
+    for (int column = 1; column <= 3; ++column)
+        c.ListView1->headerItem()->setText(column, m_captions.value(2 + column));
+    if (!m_details.isEmpty()) {
+        QTreeWidgetItem *row = c.ListView1->topLevelItem(0);
+        if (!row)
+            row = new QTreeWidgetItem(c.ListView1);
+        for (int column = 1; column <= 3; ++column)
+            row->setText(column, m_details.value(column - 1));
+    }
+    for (int column = 1; column < c.ListView1->columnCount(); ++column)
+        c.ListView1->resizeColumnToContents(column);
 }
 
 void TFrKezelorekordF::showItem(const ConversionItem &item)
@@ -174,50 +251,70 @@ void TFrKezelorekordF::showItem(const ConversionItem &item)
             StartProgress();
         } else {
             KeszProgress();
-            Image1->setVisible(item.state == ConversionItem::State::Done);
+            showDoneMarker(item.state == ConversionItem::State::Done);
         }
     }
-    if (item.logRevision != logShown) {
-        if (item.failureLine.isEmpty()) {
-            log->setToolTip(item.logHint);
-            log->setPlainText(item.logText);
-        } else {
-            // the run's last lines (where the encoder says why), then the failure
-            log->setPlainText(item.logText);
-            log->appendPlainText(item.failureLine);
-        }
-        log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum()); // newest in view
+    if (item.logRevision != logShown && m_controls)
+        showLog();
+}
+
+void TFrKezelorekordF::showLog()
+{
+    QPlainTextEdit *log = m_controls->log;
+    if (m_item.failureLine.isEmpty()) {
+        log->setToolTip(m_item.logHint);
+        log->setPlainText(m_item.logText);
+    } else {
+        // the run's last lines (where the encoder says why), then the failure
+        log->setPlainText(m_item.logText);
+        log->appendPlainText(m_item.failureLine);
     }
+    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum()); // newest in view
+}
+
+void TFrKezelorekordF::showDoneMarker(bool shown)
+{
+    m_doneMarkerShown = shown;
+    if (m_controls)
+        m_controls->Image1->setVisible(shown);
 }
 
 void TFrKezelorekordF::setButtonsLocked(bool locked)
 {
-    BtKonvertal->setEnabled(!locked);
-    BtDelRecord->setEnabled(!locked);
-    BtOsszehasonlit->setEnabled(!locked);
+    m_buttonsLocked = locked;
+    m_buttonsLockSet = true;
+    if (!m_controls)
+        return;
+    m_controls->BtKonvertal->setEnabled(!locked);
+    m_controls->BtDelRecord->setEnabled(!locked);
+    m_controls->BtOsszehasonlit->setEnabled(!locked);
 }
 
-void TFrKezelorekordF::fitColumns()
+void TFrKezelorekordF::setVolume(int volume)
 {
-    for (int c = 1; c < ListView1->columnCount(); ++c)
-        ListView1->resizeColumnToContents(c);
+    m_volume = volume;
+    if (m_controls)
+        m_controls->TrackBar1->setValue(volume);
 }
 
 void TFrKezelorekordF::StartProgress()
 {
-    ProgressBar1->setValue(0);
+    if (m_controls)
+        m_controls->ProgressBar1->setValue(0);
     Timer1->start();
 }
 
 void TFrKezelorekordF::KeszProgress()
 {
-    ProgressBar1->setValue(0);
+    if (m_controls)
+        m_controls->ProgressBar1->setValue(0);
     Timer1->stop();
 }
 
 void TFrKezelorekordF::Timer1Timer()
 {
-    ProgressBar1->setValue(g_busyStep);
+    if (m_controls)
+        m_controls->ProgressBar1->setValue(g_busyStep);
     if (g_busyStep == 50)
         g_busyStep = 0;
     ++g_busyStep;
@@ -232,8 +329,8 @@ void TFrKezelorekordF::releasePreview()
     m_player->stop(); // nothing may draw into the panel once the player goes
     m_player.reset();
     // The last picture goes; a converted item shows its done marker again.
-    PanelVideoDisplay->clear();
-    Image1->setVisible(m_item.ItemFinished() && !m_discarded);
+    m_controls->PanelVideoDisplay->clear();
+    showDoneMarker(m_item.ItemFinished() && !m_discarded);
 }
 
 int TFrKezelorekordF::storedVolume(const SettingsStore &settings)
@@ -249,24 +346,25 @@ QCoro::Task<> TFrKezelorekordF::ToolButton1Click()
 {
     BusyHold hold(this); // clearing the list during the wait below must not free us
     QPointer<TFrKezelorekordF> self(this);
+    Controls &c = controls();
     releasePreview();
     m_player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(m_item.SourcePath));
     if (m_player) {
-        Image1->hide(); // the video takes the panel
-        PanelVideoDisplay->bind(*m_player);
+        showDoneMarker(false); // the video takes the panel
+        c.PanelVideoDisplay->bind(*m_player);
         m_player->play();
     }
-    TrackBar1->setValue(Settings ? storedVolume(*Settings) : 0);
+    c.TrackBar1->setValue(Settings ? storedVolume(*Settings) : 0);
     if (m_player)
-        m_player->setVolume(TrackBar1->value());
+        m_player->setVolume(c.TrackBar1->value());
     // Give the player a moment to start; the window stays responsive.
-    ToolButton1->setEnabled(false);
+    c.ToolButton1->setEnabled(false);
     {
         JobRegistration registration(this, nullptr); // short: the close path lets it end
         co_await QCoro::sleepFor(std::chrono::milliseconds(kPlayStartWaitMs));
     }
     if (self)
-        ToolButton1->setEnabled(true);
+        m_controls->ToolButton1->setEnabled(true);
 }
 
 void TFrKezelorekordF::ToolButton2Click() { releasePreview(); }
@@ -294,6 +392,8 @@ void TFrKezelorekordF::TrackBar1Change(int position)
         Settings->WriteSetting(kVolumeKey, QString::number(position));
     if (previewPlaying())
         m_player->setVolume(position);
+    m_volume = position;
+    emit volumeChanged(position);
 }
 
 void TFrKezelorekordF::BtOsszehasonlitClick()

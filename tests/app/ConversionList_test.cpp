@@ -86,19 +86,19 @@ TEST_F(ConversionListWindow, AddMakesACaptionedFrameAboveTheBanner)
     EXPECT_EQ(f->objectName(), "Frmppnl0");
     EXPECT_EQ(f->item().SourcePath, path);
     EXPECT_FALSE(f->item().ItemFinished());
-    QTreeWidgetItem *row = f->ListView1->topLevelItem(0);
+    QTreeWidgetItem *row = f->ListView1()->topLevelItem(0);
     ASSERT_TRUE(row);
-    EXPECT_EQ(f->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->ListView1()->topLevelItemCount(), 1);
     EXPECT_EQ(row->text(0), "");
     EXPECT_EQ(row->text(1), "first clip.avi");
     EXPECT_EQ(row->text(2), path);
     EXPECT_EQ(row->text(3), "1 MB");
-    EXPECT_EQ(f->BtDelRecord->text(), "Remove");
-    EXPECT_EQ(f->BtKonvertal->text(), "Convert");
-    EXPECT_EQ(f->BtOsszehasonlit->text(), "Compare");
-    EXPECT_EQ(f->ListView1->headerItem()->text(1), "Name");
-    EXPECT_EQ(f->ListView1->headerItem()->text(2), "Path");
-    EXPECT_EQ(f->ListView1->headerItem()->text(3), "Size");
+    EXPECT_EQ(f->BtDelRecord()->text(), "Remove");
+    EXPECT_EQ(f->BtKonvertal()->text(), "Convert");
+    EXPECT_EQ(f->BtOsszehasonlit()->text(), "Compare");
+    EXPECT_EQ(f->ListView1()->headerItem()->text(1), "Name");
+    EXPECT_EQ(f->ListView1()->headerItem()->text(2), "Path");
+    EXPECT_EQ(f->ListView1()->headerItem()->text(3), "Size");
     EXPECT_EQ(loaded(), "Loaded items: 1");
     EXPECT_LT(window->listLayout->indexOf(f), window->listLayout->indexOf(window->Image1));
     EXPECT_TRUE(players.players.isEmpty()); // no preview before play
@@ -108,7 +108,7 @@ TEST_F(ConversionListWindow, MissingFileStillGetsAFrame)
 {
     window->AddFileToList(dir.file("gone.mp4"));
     ASSERT_EQ(window->itemFrames().size(), 1);
-    EXPECT_EQ(window->itemFrames().first()->ListView1->topLevelItem(0)->text(3), " < 1 MB");
+    EXPECT_EQ(window->itemFrames().first()->ListView1()->topLevelItem(0)->text(3), " < 1 MB");
 }
 
 TEST_F(ConversionListWindow, FramesMadeAfterALanguageChangeUseIt)
@@ -117,9 +117,9 @@ TEST_F(ConversionListWindow, FramesMadeAfterALanguageChangeUseIt)
     window->HUNClick();
     window->AddFileToList(media("b.mp4"));
     const auto frames = window->itemFrames();
-    EXPECT_EQ(frames[0]->BtDelRecord->text(), "Remove");
-    EXPECT_EQ(frames[1]->BtDelRecord->text(), "Torles");
-    EXPECT_EQ(frames[1]->BtKonvertal->text(), "0"); // key missing in that language
+    EXPECT_EQ(frames[0]->BtDelRecord()->text(), "Remove");
+    EXPECT_EQ(frames[1]->BtDelRecord()->text(), "Torles");
+    EXPECT_EQ(frames[1]->BtKonvertal()->text(), "0"); // key missing in that language
     EXPECT_EQ(loaded(), "Betoltott elemek: 2");
 }
 
@@ -127,7 +127,7 @@ TEST_F(ConversionListWindow, NamesCountOnAfterClearAndTheBannerStays)
 {
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     EXPECT_EQ(names(), (QStringList{"Frmppnl0", "Frmppnl1"}));
-    window->itemFrames()[0]->BtDelRecord->click(); // removed ones are freed too
+    window->itemFrames()[0]->BtDelRecord()->click(); // removed ones are freed too
     QPointer<TFrKezelorekordF> removed = window->itemFrames()[0];
     window->ToolButton7->click();
     EXPECT_TRUE(window->itemFrames().isEmpty());
@@ -144,15 +144,15 @@ TEST_F(ConversionListWindow, RemoveHidesUncountsAndFinishesTheItem)
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     EXPECT_EQ(loaded(), "Loaded items: 2");
     TFrKezelorekordF *a = window->itemFrames()[0];
-    a->ToolButton1->click();
+    a->ToolButton1()->click();
     auto p = players.players.last();
-    a->BtDelRecord->click();
+    a->BtDelRecord()->click();
     EXPECT_TRUE(a->isHidden());
     EXPECT_EQ(window->List->item(a->objectName()), nullptr); // off the list: the engine never takes it
     EXPECT_TRUE(p->released);     // a hidden item keeps no preview playing
     EXPECT_EQ(window->itemFrames().size(), 2); // stays until the list is cleared
     EXPECT_EQ(loaded(), "Loaded items: 1");
-    window->itemFrames()[1]->BtDelRecord->click();
+    window->itemFrames()[1]->BtDelRecord()->click();
     EXPECT_EQ(loaded(), ""); // never ": 0"
 }
 
@@ -161,11 +161,11 @@ TEST_F(ConversionListWindow, OwnConvertButtonRequestsThatItem)
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
     TFrKezelorekordF *b = window->itemFrames()[1];
     window->List->setState(b->objectName(), ConversionItem::State::Done);
-    b->Image1->show();
-    b->BtKonvertal->click();
+    b->Image1()->show();
+    b->BtKonvertal()->click();
     EXPECT_FALSE(b->item().ItemFinished());
     EXPECT_EQ(window->Engine->RequestedItemName, "Frmppnl1");
-    EXPECT_TRUE(b->Image1->isHidden());
+    EXPECT_TRUE(b->Image1()->isHidden());
 }
 
 TEST_F(ConversionListWindow, ClearDefersAFrameTheRunningJobHolds)
@@ -181,7 +181,7 @@ TEST_F(ConversionListWindow, ClearDefersAFrameTheRunningJobHolds)
         EXPECT_TRUE(running->isHidden());
         EXPECT_TRUE(window->itemFrames().isEmpty()); // gone from the list's walks
         EXPECT_EQ(loaded(), "");
-        running->log->setPlainText("frame=  10"); // the job still writes its log
+        running->log()->setPlainText("frame=  10"); // the job still writes its log
         running->KeszProgress();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -251,17 +251,17 @@ TEST_F(ConversionListWindow, DownloaderHandOverIsTrimmedAndChecked)
 TEST_F(ConversionListWindow, FramesShareTheVolumeSetting)
 {
     window->AddFilesToList({media("a.mp4"), media("b.mp4")});
-    window->itemFrames()[0]->TrackBar1->setValue(42);
+    window->itemFrames()[0]->TrackBar1()->setValue(42);
     EXPECT_EQ(window->ReadSetting("TrackBar1->Position"), "42");
-    window->itemFrames()[1]->ToolButton1->click();
+    window->itemFrames()[1]->ToolButton1()->click();
     EXPECT_EQ(players.players.last()->volume, 42);
-    EXPECT_EQ(window->itemFrames()[1]->TrackBar1->value(), 42);
+    EXPECT_EQ(window->itemFrames()[1]->TrackBar1()->value(), 42);
 }
 
 TEST_F(ConversionListWindow, ClosingTheWindowStopsPlayingPreviewsFirst)
 {
     window->AddFileToList(media("a.mp4"));
-    window->itemFrames()[0]->ToolButton1->click();
+    window->itemFrames()[0]->ToolButton1()->click();
     auto p = players.players.last();
     window.reset();
     EXPECT_TRUE(p->released);
@@ -320,4 +320,36 @@ TEST_F(ConversionListWindow, ClearingDuringAnImportEndsIt)
     ASSERT_TRUE(waitFor([&] { return !window->addingFiles(); }, 120000));
     EXPECT_TRUE(window->itemFrames().isEmpty());
     EXPECT_EQ(loaded(), "");
+}
+
+// Frames are made complete as they come into view, and nothing in the list
+// moves when they are.
+TEST_F(ConversionListWindow, FramesAreMadeCompleteAsTheyComeIntoView)
+{
+    window->resize(900, 600);
+    window->show();
+    QStringList files;
+    for (int i = 0; i < 60; ++i)
+        files << media(QStringLiteral("clip %1.mp4").arg(i, 2, 10, QLatin1Char('0')), 2 * 1048576);
+    window->AddFilesToList(files);
+    ASSERT_TRUE(waitFor([&] { return !window->addingFiles(); }));
+    const auto frames = window->itemFrames();
+    ASSERT_EQ(frames.size(), 60);
+    ASSERT_TRUE(waitFor([&] { return frames.first()->controlsMade(); }));
+    const QRect firstAt = frames.first()->geometry();
+    EXPECT_FALSE(frames.last()->controlsMade());
+    EXPECT_FALSE(frames[30]->controlsMade());
+
+    window->ScrollBox1->ensureWidgetVisible(frames.last());
+    ASSERT_TRUE(waitFor([&] { return frames.last()->controlsMade(); }));
+    EXPECT_FALSE(frames[30]->controlsMade());
+    QTreeWidgetItem *row = frames.last()->ListView1()->topLevelItem(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(1), "clip 59.mp4");
+    EXPECT_EQ(row->text(3), "2 MB");
+    EXPECT_EQ(frames.last()->BtKonvertal()->text(), "Convert");
+    EXPECT_TRUE(frames.last()->BtKonvertal()->isVisible());
+    EXPECT_EQ(frames.first()->geometry(), firstAt);
+    for (int i = 1; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i]->y(), frames[i - 1]->geometry().bottom() + 1 + window->listLayout->spacing());
 }

@@ -42,10 +42,10 @@ TEST_F(EngineFfmpegTest, QueueOfThreeConvertsWithAwkwardNames)
     choosePreset();
     convert();
     for (TFrKezelorekordF *f : frames) {
-        EXPECT_TRUE(isDone(f)) << f->item().SourcePath.toStdString() << "\n" << f->log->toPlainText().toStdString();
+        EXPECT_TRUE(isDone(f)) << f->item().SourcePath.toStdString() << "\n" << f->log()->toPlainText().toStdString();
         EXPECT_EQ(f->item().ConvertedPath, f->item().SourcePath + "To.mp4");
         EXPECT_EQ(probeSize(f->item().ConvertedPath), "160x120");
-        EXPECT_FALSE(f->log->toolTip().isEmpty()); // the encoder's output reached the log
+        EXPECT_FALSE(f->log()->toolTip().isEmpty()); // the encoder's output reached the log
     }
     EXPECT_EQ(w->Host.UsageList.size(), 3);
 }
@@ -68,7 +68,7 @@ TEST_F(EngineFfmpegTest, LogoPlusRotationGivesTheRotatedSize)
     choosePreset();
     TFrKezelorekordF *f = addItem("a.avi");
     convert();
-    ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
+    ASSERT_TRUE(isDone(f)) << f->log()->toPlainText().toStdString();
     EXPECT_EQ(probeSize(f->item().ConvertedPath), "120x160");
 }
 
@@ -81,7 +81,7 @@ TEST_F(EngineFfmpegTest, StillFrameIsWrittenNextToTheOutput)
     w->EdKeplopas->setText("1");
     TFrKezelorekordF *f = addItem("100%d clip.avi");
     convert();
-    ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
+    ASSERT_TRUE(isDone(f)) << f->log()->toPlainText().toStdString();
     const QImage still(f->item().ConvertedPath + ".png");
     EXPECT_EQ(still.size(), QSize(160, 120));
 }
@@ -95,7 +95,7 @@ TEST_F(EngineFfmpegTest, CorruptSourceIsNotMarkedDone)
     choosePreset();
     convert();
     EXPECT_TRUE(isToDo(bad));
-    EXPECT_TRUE(bad->log->toPlainText().contains("not converted")) << bad->log->toPlainText().toStdString();
+    EXPECT_TRUE(bad->log()->toPlainText().contains("not converted")) << bad->log()->toPlainText().toStdString();
     EXPECT_TRUE(isDone(good));
 }
 
@@ -118,7 +118,7 @@ TEST_F(EngineFfmpegTest, ChosenPresetConvertsAnImportedFileEndToEnd)
 
     w->Konvertal->click();
     awaitPassEnd();
-    ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
+    ASSERT_TRUE(isDone(f)) << f->log()->toPlainText().toStdString();
     EXPECT_EQ(f->item().ConvertedPath, source + "To.mp4");
     const QString codecs = runTool(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name,r_frame_rate",
                                              "-of", "csv=p=0", f->item().ConvertedPath});
@@ -140,7 +140,7 @@ TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
     w->EditStartCut->setText("0.5");
     w->EditEndCut->setText("1");
     convert();
-    ASSERT_TRUE(isDone(f)) << f->log->toPlainText().toStdString();
+    ASSERT_TRUE(isDone(f)) << f->log()->toPlainText().toStdString();
     const double seconds = runTool(ffprobe, {"-v", "error", "-show_entries", "format=duration", "-of",
                                              "csv=p=0", f->item().ConvertedPath}).trimmed().toDouble();
     EXPECT_NEAR(seconds, 1.0, 0.25);
@@ -151,7 +151,7 @@ TEST_F(EngineFfmpegTest, CutStartAndLengthReachTheEncoderAsOneArgumentEach)
     w->List->setState(f->objectName(), ConversionItem::State::ToDo);
     w->EditStartCut->setText("0 -t 0.5");
     convert();
-    EXPECT_TRUE(isToDo(f)) << f->log->toPlainText().toStdString();
+    EXPECT_TRUE(isToDo(f)) << f->log()->toPlainText().toStdString();
     EXPECT_FALSE(QFile::exists(f->item().ConvertedPath));
 }
 
@@ -210,7 +210,7 @@ TEST_F(EngineFfmpegTest, FailedAndAbortedRunsLeaveTheEarlierOutputAsItWas)
     w->quitHook = [&] { ++quits; };
     auto pass = w->KonvertalClick();
     ASSERT_TRUE(waitFor([&] { return QFileInfo(temporaryOutputPath(out)).size() > 0; }, 20000))
-        << item->log->toPlainText().toStdString();
+        << item->log()->toPlainText().toStdString();
     QElapsedTimer clock;
     clock.start();
     QCoro::waitFor(w->ToolButton4Click());
@@ -252,7 +252,7 @@ TEST_F(EngineFfmpegTest, AnAbortedRerunKeepsTheEarlierVideoAndItsStillFrame)
     w->EdKeplopas->setText("1");
     TFrKezelorekordF *item = addItem("a.avi");
     convert();
-    ASSERT_TRUE(isDone(item)) << item->log->toPlainText().toStdString();
+    ASSERT_TRUE(isDone(item)) << item->log()->toPlainText().toStdString();
     const QString out = item->item().ConvertedPath;
     const QByteArray earlier = fileBytes(out), earlierStill = fileBytes(stillFramePath(out));
     ASSERT_FALSE(earlier.isEmpty());
@@ -267,16 +267,16 @@ TEST_F(EngineFfmpegTest, AnAbortedRerunKeepsTheEarlierVideoAndItsStillFrame)
     const QRegularExpression progress("time=(\\d+):(\\d+):(\\d+\\.\\d+)");
     auto secondsDone = [&] {
         double done = 0;
-        for (auto it = progress.globalMatch(item->log->toolTip()); it.hasNext();) {
+        for (auto it = progress.globalMatch(item->log()->toolTip()); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             done = m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toDouble();
         }
         return done;
     };
-    ASSERT_TRUE(waitFor([&] { return secondsDone() >= 2.0; }, 60000)) << item->log->toPlainText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return secondsDone() >= 2.0; }, 60000)) << item->log()->toPlainText().toStdString();
     w->ToolButton2Click();
     QCoro::waitFor(pass);
-    EXPECT_TRUE(isToDo(item)) << item->log->toPlainText().toStdString();
+    EXPECT_TRUE(isToDo(item)) << item->log()->toPlainText().toStdString();
     EXPECT_EQ(fileBytes(out), earlier);
     EXPECT_EQ(fileBytes(stillFramePath(out)), earlierStill);
     EXPECT_EQ(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
@@ -292,9 +292,9 @@ TEST_F(EngineFfmpegTest, AFailedItemsLogShowsItsNewestLines)
     choosePreset();
     convert();
     ASSERT_TRUE(isToDo(bad));
-    QScrollBar *bar = bad->log->verticalScrollBar();
+    QScrollBar *bar = bad->log()->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_TRUE(bad->log->document()->lastBlock().text().contains("The item is not converted."));
+    EXPECT_TRUE(bad->log()->document()->lastBlock().text().contains("The item is not converted."));
 }
 
 namespace {
@@ -327,9 +327,9 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
     convert();
     sampler.stop();
     EXPECT_LT(peak - before, 100 * 1024) << "kB";
-    EXPECT_LE(a->log->toPlainText().size(), 4096 + 200); // the run's tail and the failure line
-    EXPECT_LE(a->log->toolTip().size(), 999);
-    EXPECT_TRUE(a->log->toPlainText().contains("not converted")); // it wrote no output file
+    EXPECT_LE(a->log()->toPlainText().size(), 4096 + 200); // the run's tail and the failure line
+    EXPECT_LE(a->log()->toolTip().size(), 999);
+    EXPECT_TRUE(a->log()->toPlainText().contains("not converted")); // it wrote no output file
 }
 
 
@@ -351,12 +351,12 @@ TEST_F(EngineFfmpegTest, AFloodOfWarningsEndsAsTheRunDid)
         w->Engine->jobFactory = [script](QObject *parent) { return new ScriptJob(script, parent); };
         convert();
         EXPECT_EQ(isDone(a), c.done);
-        const QString log = a->log->toPlainText();
+        const QString log = a->log()->toPlainText();
         EXPECT_EQ(log.split('\n').last(), c.lastLine) << log.right(300).toStdString();
         EXPECT_LE(log.size(), 4096 + 200);
         if (c.done) { // the latest chunk less its first two lines; the whole chunk as the hint
-            EXPECT_LE(a->log->toolTip().toUtf8().size(), 999);
-            EXPECT_TRUE(a->log->toolTip().endsWith("muxing overhead: 0.1%\nlast words\n"));
+            EXPECT_LE(a->log()->toolTip().toUtf8().size(), 999);
+            EXPECT_TRUE(a->log()->toolTip().endsWith("muxing overhead: 0.1%\nlast words\n"));
         }
     }
 }
@@ -388,7 +388,7 @@ TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
 
     // The first conversion fits on the disk, with room for most of a second.
     convert();
-    ASSERT_TRUE(isDone(item)) << item->log->toPlainText().toStdString();
+    ASSERT_TRUE(isDone(item)) << item->log()->toPlainText().toStdString();
     const QString out = folder + "/holiday.aviTo.avi";
     ASSERT_EQ(item->item().ConvertedPath, out);
     const QByteArray earlier = fileBytes(out), earlierStill = fileBytes(stillFramePath(out));
@@ -396,14 +396,14 @@ TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
     ASSERT_FALSE(earlierStill.isEmpty());
 
     convertAgain();
-    const QString log = item->log->toPlainText();
+    const QString log = item->log()->toPlainText();
     EXPECT_TRUE(isToDo(item)) << log.toStdString();
     EXPECT_EQ(fileBytes(out), earlier);
     EXPECT_EQ(fileBytes(stillFramePath(out)), earlierStill);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList({"holiday.aviTo.avi", "holiday.aviTo.avi.png"}));
     EXPECT_TRUE(log.contains("No space left on device")) << log.toStdString();
-    EXPECT_TRUE(item->log->document()->lastBlock().text().endsWith("The item is not converted."))
+    EXPECT_TRUE(item->log()->document()->lastBlock().text().endsWith("The item is not converted."))
         << log.toStdString();
 }
 
@@ -418,10 +418,10 @@ TEST_F(EngineFfmpegTest, AFailedItemsLogShowsTheEncodersReason)
     choosePresetNamed("MPEG2 (MPEG2 / MPEGA)");
     chooseFrameRate("12.5");
     convert();
-    const QString log = item->log->toPlainText();
+    const QString log = item->log()->toPlainText();
     EXPECT_TRUE(isToDo(item)) << log.toStdString();
     EXPECT_TRUE(log.contains("MPEG-1/2 does not support")) << log.toStdString();
     EXPECT_LT(log.indexOf("MPEG-1/2 does not support"), log.indexOf("The item is not converted."));
-    EXPECT_TRUE(item->log->document()->lastBlock().text().endsWith("The item is not converted."));
+    EXPECT_TRUE(item->log()->document()->lastBlock().text().endsWith("The item is not converted."));
     EXPECT_LE(log.size(), 5000); // a bounded tail, not the whole output
 }

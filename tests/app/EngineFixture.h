@@ -122,7 +122,7 @@ protected:
             QCoro::waitFor(qCoro(w->Engine, &ConversionEngine::passEnded));
     }
 
-    static bool isDone(const TFrKezelorekordF *f) { return f->item().ItemFinished() && !f->Image1->isHidden(); }
-    static bool isToDo(const TFrKezelorekordF *f) { return !f->item().ItemFinished() && f->Image1->isHidden(); }
+    static bool isDone(TFrKezelorekordF *f) { return f->item().ItemFinished() && !f->Image1()->isHidden(); }
+    static bool isToDo(TFrKezelorekordF *f) { return !f->item().ItemFinished() && f->Image1()->isHidden(); }
     bool bannerInList() const { return w->Image1->parentWidget() == w->listArea; }
 };

@@ -35,8 +35,8 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
         panel1 << w->statusPanel(1);
         panel2 << w->statusPanel(2);
         konvertalEnabled << w->Konvertal->isEnabled();
-        ownButtonsEnabled << (a->BtKonvertal->isEnabled() || a->BtDelRecord->isEnabled()
-                              || a->BtOsszehasonlit->isEnabled());
+        ownButtonsEnabled << (a->BtKonvertal()->isEnabled() || a->BtDelRecord()->isEnabled()
+                              || a->BtOsszehasonlit()->isEnabled());
         bannerShown << bannerInList();
         busy << (a->isBusy() || b->isBusy() || c->isBusy());
     };
@@ -62,9 +62,9 @@ TEST_F(EngineTest, QueueRunsNewestFirstWithTheWaitingCount)
     for (TFrKezelorekordF *f : {a, b, c}) {
         EXPECT_TRUE(isDone(f));
         EXPECT_FALSE(f->isBusy());
-        EXPECT_TRUE(f->BtKonvertal->isEnabled() && f->BtDelRecord->isEnabled() && f->BtOsszehasonlit->isEnabled());
-        EXPECT_EQ(f->log->toPlainText(), "line4\nlast line");
-        EXPECT_EQ(f->log->toolTip(), child.chunks.first());
+        EXPECT_TRUE(f->BtKonvertal()->isEnabled() && f->BtDelRecord()->isEnabled() && f->BtOsszehasonlit()->isEnabled());
+        EXPECT_EQ(f->log()->toPlainText(), "line4\nlast line");
+        EXPECT_EQ(f->log()->toolTip(), child.chunks.first());
     }
     EXPECT_TRUE(w->Konvertal->isEnabled());
     EXPECT_TRUE(bannerInList());
@@ -249,13 +249,13 @@ TEST_F(EngineTest, TheLogShowsItsNewestLinesAfterEachChunk)
     child.exitCodeFor = [](int) { return 1; };
     bool newestInViewDuringRun = false;
     child.during = [&](int, const QStringList &) {
-        QScrollBar *bar = a->log->verticalScrollBar();
+        QScrollBar *bar = a->log()->verticalScrollBar();
         newestInViewDuringRun = bar->maximum() > 0 && bar->value() == bar->maximum();
     };
     convert();
     EXPECT_TRUE(newestInViewDuringRun);
-    QScrollBar *bar = a->log->verticalScrollBar();
+    QScrollBar *bar = a->log()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_TRUE(a->log->document()->lastBlock().text().endsWith("The item is not converted."));
+    EXPECT_TRUE(a->log()->document()->lastBlock().text().endsWith("The item is not converted."));
 }

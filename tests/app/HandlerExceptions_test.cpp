@@ -30,7 +30,7 @@ TEST_F(EngineWindowTest, AThrowInTheConvertButtonsPassReachesTheHookAndGivesTheB
     TFrKezelorekordF *item = addItem("A.avi");
     bool disabledDuring = false;
     child.during = [&](int run, const QStringList &) {
-        disabledDuring = !w->Konvertal->isEnabled() && !item->BtKonvertal->isEnabled();
+        disabledDuring = !w->Konvertal->isEnabled() && !item->BtKonvertal()->isEnabled();
         if (run == 0)
             throw std::runtime_error("probe");
     };
@@ -41,9 +41,9 @@ TEST_F(EngineWindowTest, AThrowInTheConvertButtonsPassReachesTheHookAndGivesTheB
     EXPECT_FALSE(w->Engine->passRunning());
     EXPECT_FALSE(w->Engine->encoderRunning());
     EXPECT_TRUE(w->Konvertal->isEnabled());
-    EXPECT_TRUE(item->BtKonvertal->isEnabled());
-    EXPECT_TRUE(item->BtDelRecord->isEnabled());
-    EXPECT_TRUE(item->BtOsszehasonlit->isEnabled());
+    EXPECT_TRUE(item->BtKonvertal()->isEnabled());
+    EXPECT_TRUE(item->BtDelRecord()->isEnabled());
+    EXPECT_TRUE(item->BtOsszehasonlit()->isEnabled());
 
     // The next press converts as ever.
     convert();

@@ -167,7 +167,7 @@ TEST_P(PresetOutputsTest, OutputIsWhatThePresetPromises)
     TFrKezelorekordF *item = w->itemFrames().last();
     ASSERT_NO_FATAL_FAILURE(choosePresetNamed(c.preset));
     convert();
-    ASSERT_TRUE(isDone(item)) << item->log->toPlainText().toStdString();
+    ASSERT_TRUE(isDone(item)) << item->log()->toPlainText().toStdString();
     const QString output = item->item().ConvertedPath;
     ASSERT_TRUE(QFileInfo(output).size() > 0) << output.toStdString();
 

@@ -171,12 +171,12 @@ TEST_F(PresetsWindow, NoPresetChangesNothingButStillStores)
     const QString before = frames[0]->item().CommandTemplate;
     choose(w->CmbVideoBeallitas, 0);
     EXPECT_EQ(setting("CmbVideoBeallitas->ItemIndex"), "0");
-    frames[0]->TrackBar1->setValue(20);
+    frames[0]->TrackBar1()->setValue(20);
     w->WriteSetting("TrackBar1->Position", "70");
     choose(w->CbFps, 7);
     EXPECT_EQ(setting("CbFps->ItemIndex"), "7");
     EXPECT_EQ(frames[0]->item().CommandTemplate, before);
-    EXPECT_EQ(frames[0]->TrackBar1->value(), 20);
+    EXPECT_EQ(frames[0]->TrackBar1()->value(), 20);
     w->AddFileToList(dir.file("later.avi"));
     EXPECT_EQ(w->itemFrames().last()->item().CommandTemplate, "");
 }
@@ -188,11 +188,11 @@ TEST_F(PresetsWindow, RebuildMovesEveryVolumeBarToTheStoredVolume)
         {"37", 37}, {"150", 100}, {"-5", 0}, {" ", 0}, {"", 0}, {"loud", 0}};
     for (const auto &[stored, expected] : cases) {
         for (TFrKezelorekordF *f : frames)
-            f->TrackBar1->setValue(50);
+            f->TrackBar1()->setValue(50);
         w->WriteSetting("TrackBar1->Position", stored);
         w->BuildCommandTemplates();
         for (TFrKezelorekordF *f : frames)
-            EXPECT_EQ(f->TrackBar1->value(), expected) << "stored '" << stored << "'";
+            EXPECT_EQ(f->TrackBar1()->value(), expected) << "stored '" << stored << "'";
     }
 }
 
@@ -254,13 +254,13 @@ TEST_F(PresetsWindow, AHandOverGivesTheNewItemTheTemplateAndEveryBarTheStoredVol
 {
     chooseWorkedExampleRows();
     const QString expected = buildCommandTemplate(workedExample());
-    frames[0]->TrackBar1->setValue(20); // the user moves two bars: the last one is stored
-    frames[1]->TrackBar1->setValue(60);
+    frames[0]->TrackBar1()->setValue(20); // the user moves two bars: the last one is stored
+    frames[1]->TrackBar1()->setValue(60);
     dir.writeFile("new.avi", "x");
     w->AddFileToList(dir.file("new.avi"));
     for (TFrKezelorekordF *f : w->itemFrames()) {
         EXPECT_EQ(f->item().CommandTemplate, expected) << f->objectName().toStdString();
-        EXPECT_EQ(f->TrackBar1->value(), 60) << f->objectName().toStdString();
+        EXPECT_EQ(f->TrackBar1()->value(), 60) << f->objectName().toStdString();
     }
 
     // With nothing changed since, the next hand-over changes the new item alone.
@@ -270,14 +270,14 @@ TEST_F(PresetsWindow, AHandOverGivesTheNewItemTheTemplateAndEveryBarTheStoredVol
     w->AddFileToList(dir.file("next.avi"));
     EXPECT_EQ(changed, QStringList{w->itemFrames().last()->objectName()});
     EXPECT_EQ(w->itemFrames().last()->item().CommandTemplate, expected);
-    EXPECT_EQ(w->itemFrames().last()->TrackBar1->value(), 60);
+    EXPECT_EQ(w->itemFrames().last()->TrackBar1()->value(), 60);
 
     // A volume stored from elsewhere reaches every bar at the next hand-over.
     w->WriteSetting("TrackBar1->Position", "75");
     dir.writeFile("third.avi", "x");
     w->AddFileToList(dir.file("third.avi"));
     for (TFrKezelorekordF *f : w->itemFrames())
-        EXPECT_EQ(f->TrackBar1->value(), 75) << f->objectName().toStdString();
+        EXPECT_EQ(f->TrackBar1()->value(), 75) << f->objectName().toStdString();
     // and an item given another template is set right by the next rebuild
     w->List->setCommandTemplate(frames[0]->objectName(), "other");
     dir.writeFile("fourth.avi", "x");
@@ -308,6 +308,6 @@ TEST_F(PresetsWindow, ALargeImportEndsWithEveryItemListedInOrderWithTemplateAndV
         if (i >= 2)
             EXPECT_EQ(f->item().SourcePath, files[i - 2]);
         EXPECT_EQ(f->item().CommandTemplate, expected) << i;
-        EXPECT_EQ(f->TrackBar1->value(), 37) << i;
+        EXPECT_EQ(f->TrackBar1()->value(), 37) << i;
     }
 }

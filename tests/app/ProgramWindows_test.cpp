@@ -64,7 +64,7 @@ TEST(ProgramWindows, AnItemsCompareButtonOpensTheComparePlayerOnItsFiles)
         main.AddFileToList(dir.file("a.avi"));
         ASSERT_EQ(main.itemFrames().size(), 1);
         TFrKezelorekordF *frame = main.itemFrames()[0];
-        frame->BtOsszehasonlit->setEnabled(true);
+        frame->BtOsszehasonlit()->setEnabled(true);
 
         TFormOsszehasonlitF &compare = program.windows.compare();
         bool wasModal = false;
@@ -72,7 +72,7 @@ TEST(ProgramWindows, AnItemsCompareButtonOpensTheComparePlayerOnItsFiles)
             wasModal = compare.isVisible() && compare.isModal();
             compare.reject();
         });
-        frame->BtOsszehasonlit->click();
+        frame->BtOsszehasonlit()->click();
         EXPECT_TRUE(wasModal);
         EXPECT_EQ(compare.OrigVideoPath, dir.file("a.avi"));
         EXPECT_TRUE(compare.ConvertedVideoPath.isEmpty()); // never converted

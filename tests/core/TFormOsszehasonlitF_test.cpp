@@ -338,14 +338,14 @@ TEST(CompareButton, OpensTheCompareWindowModallyOnTheItemsFiles)
     item.SourcePath = QStringLiteral("/v/a.avi");
     item.ConvertedPath = QString(); // never converted
     frame.showItem(item);
-    frame.BtOsszehasonlit->setEnabled(true);
+    frame.BtOsszehasonlit()->setEnabled(true);
 
     bool wasModal = false;
     QTimer::singleShot(50, [&] {
         wasModal = window.isVisible() && window.isModal();
         window.reject();
     });
-    frame.BtOsszehasonlit->click();
+    frame.BtOsszehasonlit()->click();
 
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(window.OrigVideoPath, "/v/a.avi");

@@ -88,10 +88,10 @@ TEST_F(VlcPlayerX11, ItemFramePreviewPlaysAndTheFrameCanGoWhilePlaying)
     pumpEvents(50);
     QCoro::waitFor(frame->ToolButton1Click()); // returns after its half-second start-up wait
     ASSERT_TRUE(frame->previewOpen());
-    EXPECT_TRUE(frame->PanelVideoDisplay->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_TRUE(frame->PanelVideoDisplay()->testAttribute(Qt::WA_NativeWindow));
     // On a loaded machine the player may still be starting after the wait.
     ASSERT_TRUE(waitFor([&] { return frame->previewPlaying(); }));
-    frame->ToolButton3->click(); // 10 s on in a 6 s clip: past the end, released
+    frame->ToolButton3()->click(); // 10 s on in a 6 s clip: past the end, released
     EXPECT_FALSE(frame->previewOpen());
     QCoro::waitFor(frame->ToolButton1Click());
     ASSERT_TRUE(frame->previewOpen());
