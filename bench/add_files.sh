@@ -4,7 +4,8 @@
 # files and for as many single adds, at each count given (default 1,000 and
 # 5,000). Targets: an import of 1,000 shown in under 1 s and of 5,000 in
 # under 5 s, under 500 MB; 1,000 single adds in under 2 s; the time per file
-# at 5,000 at most 1.5 times that at 1,000.
+# at 5,000 at most 1.5 times that at 1,000. Each is run with no preset and
+# with one chosen (every add then builds the command template as well).
 # Usage: bench/add_files.sh [build-dir] [count...]
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,9 @@ counts=${*:-1000 5000}
 cmake -S "$here" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target bench_add_files | grep -E "error|FAILED" || true
 for count in $counts; do
-    for mode in import single; do
-        QT_QPA_PLATFORM=offscreen "$build/bench/bench_add_files" "$count" "$mode" 2>/dev/null
+    for preset in none preset; do
+        for mode in import single; do
+            QT_QPA_PLATFORM=offscreen "$build/bench/bench_add_files" "$count" "$mode" "$preset" 2>/dev/null
+        done
     done
 done

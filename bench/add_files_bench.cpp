@@ -1,8 +1,10 @@
 // Adds N small files to the conversion list of the real main window
 // (offscreen) and prints the time taken and the peak memory.
-//   bench_add_files [count] [import|single]
+//   bench_add_files [count] [import|single] [preset]
 // import: one import of all files (the dialog answers with every name);
-// single: one AddFileToList per file, as the other subsystems add.
+// single: one AddFileToList per file, as the other subsystems add;
+// preset: with the first format preset chosen, so that every add also
+// builds the command template.
 // "shown" is when every frame is listed and the window has laid them out;
 // counts_seen is how many different counts the status bar showed meanwhile;
 // complete_frames how many frames were made complete (those that came into
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QComboBox>
 #include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
@@ -87,6 +90,8 @@ int main(int argc, char **argv)
     Styles::applyStyle(QStringLiteral("Ruby Graphite")); // as the program starts
     TFrmVelantrix_f window;
     window.show();
+    if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("preset"))
+        window.CmbVideoBeallitas->setCurrentIndex(1);
     pump(100);
     const long rssBefore = peakRssKb();
 
@@ -136,10 +141,11 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const qint64 clearMs = timer.elapsed();
 
-    std::printf("mode=%s items=%lld add_ms=%lld shown_ms=%lld shown_us_per_file=%.0f "
+    std::printf("mode=%s preset=%d items=%lld add_ms=%lld shown_ms=%lld shown_us_per_file=%.0f "
                 "shown_cpu_ms=%.0f clear_ms=%lld peak_rss_mb=%.1f window_only_mb=%.1f "
                 "counts_seen=%lld complete_frames=%d status=\"%s\"\n",
-                qPrintable(mode), static_cast<long long>(listed),
+                qPrintable(mode), window.CmbVideoBeallitas->currentIndex(),
+                static_cast<long long>(listed),
                 static_cast<long long>(addMs), static_cast<long long>(shownMs),
                 count > 0 ? shownMs * 1000.0 / count : 0.0, shownCpu * 1000,
                 static_cast<long long>(clearMs), peakRssKb() / 1024.0, rssBefore / 1024.0,
