@@ -80,11 +80,14 @@ def main():
         wall_d = statistics.median(r["wall"] for r in direct)
         pair = statistics.median(p["wall"] / d["wall"] for p, d in zip(program, direct))
         own = statistics.median(r["self_cpu"] / r["child_cpu"] for r in program)
+        # The render's own time: before, between and after its tool runs.
+        outside = statistics.median(r["wall"] - sum(x["end"] - x["start"] for x in r["runs"]) for r in program)
         enc = statistics.median(r["child_cpu"] for r in program)
         print(f"{name}: runs {RUNS}; window {wall_p:.3f} s, ffmpeg alone {wall_d:.3f} s; "
               f"median ratio of pairs program/direct {pair:.3f} (target <= 1.05)")
         print(f"{name}: ffmpeg CPU {enc:.3f} s; program's own CPU during the render "
-              f"{own * 100:.2f} % of its children's (target <= 3 %)")
+              f"{own * 100:.2f} % of its children's (target <= 3 %); outside its tool runs "
+              f"{outside * 1000:.0f} ms")
     shutil.rmtree(work, ignore_errors=True)
 
 

@@ -42,13 +42,23 @@ public:
     RecordingJob(QJsonArray &runs, QObject *parent) : ProcessJob(999, parent), m_runs(runs) {}
     QCoro::Task<ProcessOutcome> run(QString program, QStringList args) override
     {
-        m_runs.append(QJsonObject{{"program", program}, {"args", QJsonArray::fromStringList(args)}});
-        return ProcessJob::run(program, args);
+        // When each run started and ended, in seconds from the render's start.
+        const double start = seconds();
+        ProcessOutcome outcome = co_await ProcessJob::run(program, args);
+        m_runs.append(QJsonObject{{"program", program},
+                                  {"args", QJsonArray::fromStringList(args)},
+                                  {"start", start},
+                                  {"end", seconds()}});
+        co_return outcome;
     }
+    static QElapsedTimer clock;
+    static double seconds() { return clock.isValid() ? double(clock.nsecsElapsed()) / 1e9 : 0.0; }
 
 private:
     QJsonArray &m_runs;
 };
+
+QElapsedTimer RecordingJob::clock;
 
 } // namespace
 
@@ -96,10 +106,9 @@ int main(int argc, char **argv)
     QFile::remove(output);
 
     const double selfBefore = cpu(RUSAGE_SELF), childBefore = cpu(RUSAGE_CHILDREN);
-    QElapsedTimer clock;
-    clock.start();
+    RecordingJob::clock.start();
     QCoro::waitFor(editor.SpeedButton1Click());
-    const double wall = double(clock.nsecsElapsed()) / 1e9;
+    const double wall = RecordingJob::seconds();
     const double self = cpu(RUSAGE_SELF) - selfBefore, child = cpu(RUSAGE_CHILDREN) - childBefore;
 
     const bool done = QFileInfo(output).size() > 0;
