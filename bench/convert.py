@@ -58,12 +58,14 @@ def main():
     pair = statistics.median(p["wall"] / d["wall"] for p, d in zip(program, direct))
     own = statistics.median(r["self_cpu"] / r["child_cpu"] for r in program)
     whole = statistics.median(r["self_cpu_whole_process"] for r in program)
+    outside = statistics.median(r["wall"] - r["tool_wall"] for r in program)
     enc = statistics.median(r["child_cpu"] for r in program)
     print(f"runs: {RUNS} each; encoder: {rec['program']} {' '.join(rec['args'][:12])} ...")
     print(f"wall through the window: {wall_p:.3f} s   ffmpeg alone: {wall_d:.3f} s   "
           f"ratio program/direct: {wall_p / wall_d:.3f} (median of pairs {pair:.3f}; target <= 1.03)")
     print(f"encoder CPU: {enc:.3f} s   program's own CPU during the conversion: "
-          f"{own * 100:.2f} % of the encoder's (target <= 2 %)")
+          f"{own * 100:.2f} % of the encoder's (target <= 2 %); outside the encoder's run "
+          f"{outside * 1000:.0f} ms")
     print(f"program's own CPU for the whole run, window start-up included: {whole:.3f} s")
     shutil.rmtree(work, ignore_errors=True)
 

@@ -44,13 +44,21 @@ public:
     {
         m_program = program;
         m_args = args;
-        co_return co_await ProcessJob::run(program, args);
+        const qint64 start = clock.nsecsElapsed();
+        ProcessOutcome outcome = co_await ProcessJob::run(program, args);
+        toolSeconds += double(clock.nsecsElapsed() - start) / 1e9;
+        co_return outcome;
     }
+    static QElapsedTimer clock;  // from the conversion's start
+    static double toolSeconds; // the tool runs' wall time together
 
 private:
     QString &m_program;
     QStringList &m_args;
 };
+
+QElapsedTimer RecordingJob::clock;
+double RecordingJob::toolSeconds = 0.0;
 
 } // namespace
 
@@ -88,16 +96,16 @@ int main(int argc, char **argv)
     window.Engine->jobFactory = [&](QObject *parent) { return new RecordingJob(program, args, parent); };
 
     const double selfBefore = cpu(RUSAGE_SELF), childBefore = cpu(RUSAGE_CHILDREN);
-    QElapsedTimer clock;
-    clock.start();
+    RecordingJob::clock.start();
     QCoro::waitFor(window.KonvertalClick());
-    const double wall = double(clock.nsecsElapsed()) / 1e9;
+    const double wall = double(RecordingJob::clock.nsecsElapsed()) / 1e9;
     const double self = cpu(RUSAGE_SELF) - selfBefore, child = cpu(RUSAGE_CHILDREN) - childBefore;
 
     const bool done = window.List->item(item)->ItemFinished();
     const ConversionItem *shown = window.List->items().isEmpty() ? nullptr : &window.List->items().last();
     const QString log = shown ? shown->logText + QLatin1Char('\n') + shown->failureLine : QString();
     QJsonObject out{{"wall", wall},
+                    {"tool_wall", RecordingJob::toolSeconds},
                     {"self_cpu", self},
                     {"child_cpu", child},
                     {"self_cpu_whole_process", cpu(RUSAGE_SELF)},
