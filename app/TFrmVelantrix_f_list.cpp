@@ -4,6 +4,7 @@
 
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
+#include "common/LayoutPause.h"
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
@@ -34,26 +35,6 @@ const char *const kCaptionKeys[] = {
     "FrKezelorekordF->ListView1->Columns->Items[1]->Caption",
     "FrKezelorekordF->ListView1->Columns->Items[2]->Caption",
     "FrKezelorekordF->ListView1->Columns->Items[3]->Caption",
-};
-
-// Keeps a layout from arranging its widgets until the scope ends; the
-// layout request it has posted arranges them then, once.
-class LayoutPause
-{
-public:
-    explicit LayoutPause(QLayout *layout) : m_layout(layout), m_was(layout->isEnabled())
-    {
-        m_layout->setEnabled(false);
-    }
-    ~LayoutPause()
-    {
-        m_layout->setEnabled(m_was);
-        m_layout->invalidate();
-    }
-
-private:
-    QLayout *m_layout;
-    bool m_was;
 };
 
 } // namespace

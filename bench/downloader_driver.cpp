@@ -6,8 +6,9 @@
 //       lists the address through a downloader window (offscreen, its log
 //       included); prints the seconds, the frames made and the log's lines
 //   downloader_driver frames <picture> <count>
-//       makes <count> item frames showing that picture in the window's frame
-//       area; prints the seconds and the peak resident size in MB
+//       lists <count> records showing that picture in a downloader window
+//       (offscreen); prints the seconds, the peak resident size in MB and
+//       the frames made
 #include "downloader/TDefParams.h"
 #include "downloader/TItemFrame_f.h"
 #include "downloader/TListProcessor.h"
@@ -20,8 +21,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -61,30 +61,35 @@ int main(int argc, char **argv)
     }
     if (args.size() >= 4 && args[1] == "frames") {
         const int count = args[3].toInt();
+        QTemporaryDir user;
+        QDir().mkpath(user.path() + QStringLiteral("/out"));
+        TDefParams(user.path() + "/data", user.path() + "/docs")
+            .SaveParam(QStringLiteral("EditDestDir"), user.path() + QStringLiteral("/out"));
+        FakeHost host(user.path());
+        TMain_f window(&host, nullptr, [&user] {
+            return new TDefParams(user.path() + "/data", user.path() + "/docs");
+        });
+        window.show();
+        app.processEvents();
         std::vector<std::unique_ptr<TListRecord>> records;
-        QScrollArea area;
-        auto *inner = new QWidget;
-        auto *layout = new QVBoxLayout(inner);
-        layout->setSizeConstraint(QLayout::SetMinimumSize);
-        area.setWidget(inner);
-        area.setWidgetResizable(true);
-        area.show();
-        QElapsedTimer t;
-        t.start();
+        QList<TListRecord *> listed;
         for (int i = 0; i < count; ++i) {
             auto record = std::make_unique<TListRecord>();
             record->title = QStringLiteral("Video %1").arg(i);
             record->thumbnailLocalPath = args[2];
-            auto *frame = new TItemFrame_f(inner);
-            layout->addWidget(frame);
-            frame->SetListRecord(record.get());
+            listed << record.get();
             records.push_back(std::move(record));
         }
+        QElapsedTimer t;
+        t.start();
+        window.ListRecords(listed);
+        app.processEvents();
         app.processEvents();
         const double seconds = t.elapsed() / 1000.0;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%.3f %.1f\n", seconds, usage.ru_maxrss / 1024.0);
+        std::printf("%.3f %.1f %lld\n", seconds, usage.ru_maxrss / 1024.0,
+                    static_cast<long long>(window.frames().size()));
         return 0;
     }
     std::fprintf(stderr, "usage: downloader_driver list <address> <prefix> <folder> | window <address> <folder> | "

@@ -18,6 +18,9 @@ TItemFrame_f::TItemFrame_f(QWidget *parent) : QFrame(parent)
 {
     setFixedSize(kWidth, kHeight);
     setFrameShape(QFrame::StyledPanel);
+    // An opaque frame is one rectangle to the area that holds it: Qt then
+    // works out what covers what without going into every frame's children.
+    setAutoFillBackground(true);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);

@@ -46,6 +46,11 @@ public:
     QLabel *LbTitle = nullptr;
     QLabel *FrameStatus = nullptr;
 
+    // The frame's size is fixed: its height never depends on its width,
+    // whatever its word-wrapped title says. (Asked otherwise, every layout
+    // pass of the list measures every title.)
+    bool hasHeightForWidth() const override { return false; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

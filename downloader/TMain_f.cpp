@@ -3,6 +3,7 @@
 #include "common/Application.h"
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
+#include "common/LayoutPause.h"
 #include "core/MainHost.h"
 #include "core/WebServices.h"
 #include "downloader/TConversionTypes.h"
@@ -495,32 +496,42 @@ QCoro::Task<> TMain_f::ButtonExecClick()
         co_await m_engine->GetEntryPoint(address);
         if (!self || !m_engine || m_closed)
             co_return;
-        for (int i = 0; i < m_engine->AVCollectorItemsCount(); ++i) {
-            TListRecord *record = m_engine->AVCollectorGetItem(i);
-            if (record->ListedItem)
-                continue;
-            auto *frame = new TItemFrame_f(m_frameArea);
-            frame->setObjectName(QStringLiteral("n") + QString::number(m_itemCounter));
-            m_frameLayout->insertWidget(m_frameLayout->count() - 1, frame);
-            frame->show();
-            frame->SetDefParams(m_engine->DefParams());
-            record->ListedItem = true;
-            frame->SetListRecord(record);
-            connect(frame->BtDownload, &QPushButton::clicked, this,
-                    [this, frame] { startHandler(this, DownloadItem(frame->BtDownload)); });
-            connect(frame->chDownload, &QCheckBox::toggled, this,
-                    [this, frame] { startHandler(this, DownloadItem(frame->chDownload)); });
-            record->ParentAVObj = frame;
-            connect(frame->BtDelete, &QPushButton::clicked, this,
-                    [this, frame] { guarded("QPushButton", [this, frame] { DeleteItem(frame->BtDelete); }); });
-            ++m_itemCounter;
-            FItemFrame_fList << frame;
-        }
+        QList<TListRecord *> records;
+        for (int i = 0; i < m_engine->AVCollectorItemsCount(); ++i)
+            records << m_engine->AVCollectorGetItem(i);
+        ListRecords(records);
         EditVideoUrl->clear();
         EditVideoUrl->setReadOnly(false);
     } catch (const std::exception &e) {
         if (self)
             reportFailure("QPushButton", e);
+    }
+}
+
+void TMain_f::ListRecords(const QList<TListRecord *> &records)
+{
+    // The frames area is laid out once, after the last new frame: each
+    // frame shown in a visible area would lay out all earlier ones again.
+    const LayoutPause pause(m_frameLayout);
+    for (TListRecord *record : records) {
+        if (record->ListedItem)
+            continue;
+        auto *frame = new TItemFrame_f(m_frameArea);
+        frame->setObjectName(QStringLiteral("n") + QString::number(m_itemCounter));
+        m_frameLayout->insertWidget(m_frameLayout->count() - 1, frame);
+        frame->show();
+        frame->SetDefParams(m_params.get()); // the engine's parameters
+        record->ListedItem = true;
+        frame->SetListRecord(record);
+        connect(frame->BtDownload, &QPushButton::clicked, this,
+                [this, frame] { startHandler(this, DownloadItem(frame->BtDownload)); });
+        connect(frame->chDownload, &QCheckBox::toggled, this,
+                [this, frame] { startHandler(this, DownloadItem(frame->chDownload)); });
+        record->ParentAVObj = frame;
+        connect(frame->BtDelete, &QPushButton::clicked, this,
+                [this, frame] { guarded("QPushButton", [this, frame] { DeleteItem(frame->BtDelete); }); });
+        ++m_itemCounter;
+        FItemFrame_fList << frame;
     }
 }
 

@@ -66,6 +66,9 @@ public:
 
     // Handlers (public so tests can drive them as the controls do).
     QCoro::Task<> ButtonExecClick();
+    // A frame for each record not listed yet, in their order, below the
+    // earlier frames.
+    void ListRecords(const QList<TListRecord *> &records);
     QCoro::Task<> DownloadItem(QObject *sender);
     QCoro::Task<> Button2Click();
     void DeleteItem(QObject *sender);
