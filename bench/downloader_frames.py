@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Item frames with big thumbnails: 200 frames of the downloader window, each
-showing a 1280x720 JPEG, made offscreen by bench_downloader_driver. Prints
-the time to make them and the peak resident size.
+"""Item frames with big thumbnails: 200 records listed in a downloader window
+(offscreen, by bench_downloader_driver), each showing a 1280x720 JPEG. Prints
+the time until they are listed and shown and the peak resident size.
 Targets: under 1.5 s, at most 200 MB.
 
 Usage: bench/downloader_frames.py [build folder] [frames]
