@@ -292,11 +292,11 @@ private:
     QCoro::Task<> addPendingFiles();
     // A slice makes at least this many frames and goes on for this long.
     static constexpr int kMinFramesPerSlice = 32, kSliceMs = 40;
-    // The volume the last rebuild gave every frame then listed (unset once
-    // a bar moved otherwise), and the frames listed since: a rebuild that
-    // gives the same volume again only has to reach those.
+    // The volume the last rebuild gave the first m_framesWithVolume frames
+    // (unset once a bar moved otherwise): a rebuild that gives the same
+    // volume again only has to reach the frames listed since.
     std::optional<int> m_volumeOfAll;
-    QList<QPointer<TFrKezelorekordF>> m_framesSinceRebuild;
+    qsizetype m_framesWithVolume = 0;
     bool m_settingVolumes = false;
 
     // ---- web services state ----

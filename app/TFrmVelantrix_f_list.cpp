@@ -148,7 +148,6 @@ TFrKezelorekordF *TFrmVelantrix_f::makeItemFrame(const TVideoReszletek &record,
         if (!m_settingVolumes)
             m_volumeOfAll.reset();
     });
-    m_framesSinceRebuild << frame;
     List->add(name, record.VideoPath);
     frame->showItem(*List->item(name));
     frame->Settings = &settings();
@@ -215,7 +214,7 @@ void TFrmVelantrix_f::ToolButton7Click()
     m_pendingAdds.clear(); // a running import adds no more
     m_frames.clear();
     m_frameByName.clear();
-    m_framesSinceRebuild.clear();
+    m_framesWithVolume = 0;
     List->clear();
     const LayoutPause pause(listLayout);
     // Every item but the banner leaves the layout, from the end (taking an

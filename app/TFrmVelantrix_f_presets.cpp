@@ -131,19 +131,13 @@ void TFrmVelantrix_f::BuildCommandTemplates()
     // When the earlier frames hold that volume already, only the frames
     // listed since the last rebuild are set.
     const int volume = TFrKezelorekordF::storedVolume(settings());
-    QList<TFrKezelorekordF *> frames;
-    if (m_volumeOfAll == volume) {
-        for (const auto &frame : std::as_const(m_framesSinceRebuild))
-            if (frame)
-                frames << frame.data();
-    } else {
-        frames = itemFrames();
-    }
-    m_framesSinceRebuild.clear();
+    const qsizetype from = m_volumeOfAll == volume ? m_framesWithVolume : 0;
     m_settingVolumes = true;
-    for (TFrKezelorekordF *frame : std::as_const(frames))
-        frame->setVolume(volume);
+    for (qsizetype i = from; i < m_frames.size(); ++i)
+        if (TFrKezelorekordF *frame = m_frames[i])
+            frame->setVolume(volume);
     m_settingVolumes = false;
+    m_framesWithVolume = m_frames.size();
     m_volumeOfAll = volume;
     List->setCommandTemplateOfAll(commandTemplate);
 }

@@ -10,7 +10,6 @@ void ConversionList::add(const QString &name, const QString &source, const QStri
     item.CommandTemplate = commandTemplate;
     m_index.insert(name, m_items.size());
     m_items << item;
-    m_addedSince << name;
     emit itemAdded(name);
 }
 
@@ -22,13 +21,15 @@ void ConversionList::remove(const QString &name)
     const qsizetype i = *at;
     m_index.erase(at);
     m_items.removeAt(i);
+    if (i < m_templatedCount)
+        --m_templatedCount;
     reindexFrom(i);
     emit itemRemoved(name);
 }
 
 void ConversionList::clear()
 {
-    m_addedSince.clear();
+    m_templatedCount = 0;
     while (!m_items.isEmpty()) {
         const QString name = m_items.takeLast().name;
         m_index.remove(name);
@@ -88,13 +89,14 @@ void ConversionList::setCommandTemplate(const QString &name, const QString &comm
 
 void ConversionList::setCommandTemplateOfAll(const QString &commandTemplate)
 {
+    // The items added since a call that gave the same template are the
+    // only ones that may lack it.
+    const qsizetype from = m_templateOfAll == commandTemplate ? m_templatedCount : 0;
     QStringList names;
-    if (m_templateOfAll == commandTemplate)
-        names.swap(m_addedSince); // the others hold it already
-    else
-        names = this->names();
+    for (qsizetype i = from; i < m_items.size(); ++i)
+        names << m_items[i].name;
     m_templateOfAll = commandTemplate;
-    m_addedSince.clear();
+    m_templatedCount = m_items.size();
     for (const QString &name : std::as_const(names)) {
         ConversionItem *i = find(name);
         if (i && i->CommandTemplate != commandTemplate) {

@@ -73,9 +73,9 @@ private:
 
     QList<ConversionItem> m_items;
     QHash<QString, qsizetype> m_index; // name -> position in m_items
-    // The template the last setCommandTemplateOfAll gave; every item holds it
-    // except those added since (m_addedSince). Unset when an item was given
-    // another one.
+    // The template the last setCommandTemplateOfAll gave, unset once an item
+    // was given another; the first m_templatedCount items hold it (those
+    // added since come after them).
     std::optional<QString> m_templateOfAll;
-    QStringList m_addedSince;
+    qsizetype m_templatedCount = 0;
 };

@@ -181,8 +181,8 @@ void TFrKezelorekordF::makeControls()
     showDetails();
     showLog();
     c.Image1->setVisible(m_doneMarkerShown);
-    if (m_buttonsLockSet)
-        setButtonsLocked(m_buttonsLocked);
+    if (m_buttonsLocked)
+        setButtonsLocked(*m_buttonsLocked);
     c.TrackBar1->setValue(m_volume); // before the bar's handler is bound: nothing is stored
     if (Timer1->isActive())
         c.ProgressBar1->setValue(g_busyStep); // where the shared step stands
@@ -282,7 +282,6 @@ void TFrKezelorekordF::showDoneMarker(bool shown)
 void TFrKezelorekordF::setButtonsLocked(bool locked)
 {
     m_buttonsLocked = locked;
-    m_buttonsLockSet = true;
     if (!m_controls)
         return;
     m_controls->BtKonvertal->setEnabled(!locked);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -153,7 +154,7 @@ private:
     ConversionItem m_item; // as last shown
     QStringList m_details; // name, path, size
     QStringList m_captions;
-    bool m_buttonsLocked = false, m_buttonsLockSet = false;
+    std::optional<bool> m_buttonsLocked; // unset: as the controls are made
     int m_volume = 0;
     bool m_doneMarkerShown = false;
     bool m_controlsQueued = false;
