@@ -11,7 +11,7 @@ run_packages=(qt6-base-dev qt6-image-formats-plugins libvlc-dev libvlc-bin vlc-p
   vlc-plugin-video-output ffmpeg mencoder imagemagick yt-dlp minidlna libsimpleini-dev
   qcoro-qt6-dev cmake ninja-build pkg-config g++)
 # What the tests need besides.
-test_packages=(libgtest-dev xvfb xauth x11-utils dvdauthor genisoimage python3)
+test_packages=(libgtest-dev xvfb xauth x11-utils xdotool dvdauthor genisoimage python3)
 
 packages=("${run_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")

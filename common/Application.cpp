@@ -10,7 +10,20 @@ Application::ExceptionHandler &handler()
 }
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+namespace {
+// Only the panels a player draws into are native X windows: Qt would
+// otherwise make every sibling of such a panel native too, and so every
+// frame of a long list, which X cannot place past 32,767 px and which
+// cost X requests on every layout. Set before the application exists, so
+// that every window, the tests' included, is built under the same rule.
+int &withOnlyPlayerPanelsNative(int &argc)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    return argc;
+}
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(withOnlyPlayerPanelsNative(argc), argv) {}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

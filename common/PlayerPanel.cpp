@@ -2,8 +2,12 @@
 
 #include "common/MediaPlayer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QRegion>
+#include <QWindow>
 
 PlayerPanel::PlayerPanel(QWidget *parent) : QWidget(parent)
 {
@@ -11,15 +15,12 @@ PlayerPanel::PlayerPanel(QWidget *parent) : QWidget(parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // the player draws into the panel's own X window
-        setAttribute(Qt::WA_DontCreateNativeAncestors);
-        setAttribute(Qt::WA_NativeWindow);
-    }
 }
 
 void PlayerPanel::bind(MediaPlayer &player)
 {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        becomeNative(); // the player draws into the panel's own X window
     player.bindToWindow(this);
     m_bound = testAttribute(Qt::WA_NativeWindow) ? winId() : 0;
 }
@@ -27,4 +28,94 @@ void PlayerPanel::bind(MediaPlayer &player)
 void PlayerPanel::clear()
 {
     update();
+}
+
+void PlayerPanel::becomeNative()
+{
+    // Without this Qt makes every sibling of a native widget native too,
+    // and with them every frame of a list.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
+    winId();
+    followAncestors();
+    placeNativeWindow();
+}
+
+void PlayerPanel::followAncestors()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_ancestors))
+        if (w)
+            w->removeEventFilter(this);
+    m_ancestors.clear();
+    for (QWidget *w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_ancestors.append(w);
+    }
+}
+
+QRect PlayerPanel::uncoveredRect() const
+{
+    QRect shown = rect();
+    for (QWidget *w = parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        shown &= QRect(mapFrom(w, QPoint(0, 0)), w->size());
+    return shown;
+}
+
+void PlayerPanel::placeNativeWindow()
+{
+    QWindow *native = windowHandle();
+    QWidget *nativeParent = nativeParentWidget();
+    if (!native || !nativeParent || isWindow())
+        return;
+    // Qt's X layer keeps coordinates within X's 16-bit range; a panel that
+    // far away is out of view and masked anyway.
+    native->setGeometry(QRect(mapTo(nativeParent, QPoint(0, 0)), size()));
+    const QRect shown = uncoveredRect();
+    if (shown == rect())
+        native->setMask(QRegion()); // whole
+    else if (shown.isEmpty())
+        native->setMask(QRegion(-1, -1, 1, 1)); // an empty mask would mean "whole"
+    else
+        native->setMask(QRegion(shown));
+}
+
+bool PlayerPanel::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    if (!m_ancestors.isEmpty() || testAttribute(Qt::WA_NativeWindow)) {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            followAncestors();
+            placeNativeWindow();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WinIdChange:
+            placeNativeWindow();
+            break;
+        default:
+            break;
+        }
+    }
+    return done;
+}
+
+bool PlayerPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange: // an ancestor moved elsewhere: a new chain to follow
+        followAncestors();
+        placeNativeWindow();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        placeNativeWindow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

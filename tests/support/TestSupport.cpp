@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <QImage>
+#include <QScreen>
+
 bool ScriptedDialogs::question(QWidget *, const QString &text)
 {
     questions << text;
@@ -52,4 +55,16 @@ QString ScriptedDialogs::chooseFolder(QWidget *, const QString &)
 void HookLines::waitForLine()
 {
     waitFor([this] { return !lines.isEmpty(); });
+}
+
+bool showsPicture(QWidget *w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage shot = w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+    int lit = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            if (qGray(shot.pixel(x, y)) > 40)
+                ++lit;
+    return lit > 20;
 }

@@ -66,3 +66,19 @@ inline void click(QWidget *widget)
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
 }
+
+// How many widgets inside `window` (itself not counted) have an X window of
+// their own.
+inline int nativeWidgetsIn(QWidget *window)
+{
+    int count = 0;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->internalWinId())
+            ++count;
+    return count;
+}
+
+// True when the part of the screen that `w` covers shows more than a black
+// picture, as the user sees it there (read from the screen, so that a check
+// makes no widget native).
+bool showsPicture(QWidget *w);

@@ -36,17 +36,6 @@ quint16 freeEvenUdpPort()
     return 0;
 }
 
-// True when the panel shows more than a black picture.
-bool showsPicture(QWidget *panel)
-{
-    const QImage shot = panel->screen()->grabWindow(panel->winId()).toImage();
-    int lit = 0;
-    for (int y = 0; y < shot.height(); y += 4)
-        for (int x = 0; x < shot.width(); x += 4)
-            if (qGray(shot.pixel(x, y)) > 40)
-                ++lit;
-    return lit > 20;
-}
 
 } // namespace
 
@@ -89,6 +78,7 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     // the picture on the screen proves the stream (a snapshot call from this
     // thread could block while the video output starts on a loaded machine)
     ASSERT_TRUE(waitFor([&] { return showsPicture(cable.Panel2); }, 90000));
+    EXPECT_EQ(nativeWidgetsIn(&cable), 1); // the video panel, nothing else
 
     // no mouse activity: hidden and frameless from the seventh tick
     ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }, 6000));
@@ -120,6 +110,7 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     EXPECT_TRUE(cable.Panel1->isHidden());
     EXPECT_EQ(cable.flagChanges(), afterHide);
 
+    EXPECT_EQ(nativeWidgetsIn(&cable), 1);
     cable.ToolButton2->click();
     EXPECT_FALSE(cable.Panel1->isHidden());
     cable.hide();

@@ -17,17 +17,6 @@
 
 namespace {
 
-// True when the panel shows more than a black (or empty) picture.
-bool showsVideo(QWidget *panel)
-{
-    const QImage shot = panel->screen()->grabWindow(panel->winId()).toImage();
-    int lit = 0;
-    for (int y = 0; y < shot.height(); y += 4)
-        for (int x = 0; x < shot.width(); x += 4)
-            if (qGray(shot.pixel(x, y)) > 40)
-                ++lit;
-    return lit > 20;
-}
 
 TEST(CompareWindowLibvlc, PlaysTwoClipsSideBySide)
 {
@@ -50,15 +39,16 @@ TEST(CompareWindowLibvlc, PlaysTwoClipsSideBySide)
     ASSERT_NE(win.ConvertedPlayer(), nullptr);
     EXPECT_EQ(win.OrigPlayer()->isPlaying(), 0);
     EXPECT_EQ(win.ConvertedPlayer()->isPlaying(), 0);
-    EXPECT_FALSE(showsVideo(win.PanelOrig)); // opening plays nothing
-    EXPECT_FALSE(showsVideo(win.PanelConverted));
+    EXPECT_FALSE(showsPicture(win.PanelOrig)); // opening plays nothing
+    EXPECT_FALSE(showsPicture(win.PanelConverted));
 
     QCoro::waitFor(win.ToolButton1Click());
     ASSERT_TRUE(waitFor([&] {
         return win.OrigPlayer()->isPlaying() == 1 && win.ConvertedPlayer()->isPlaying() == 1 &&
                win.OrigPlayer()->time() > 0;
     }));
-    EXPECT_TRUE(waitFor([&] { return showsVideo(win.PanelOrig) && showsVideo(win.PanelConverted); }));
+    EXPECT_TRUE(waitFor([&] { return showsPicture(win.PanelOrig) && showsPicture(win.PanelConverted); }));
+    EXPECT_EQ(nativeWidgetsIn(&win), 2); // the two panels, nothing else
 
     // the position display follows the source in whole seconds
     EXPECT_TRUE(waitFor([&] { return win.ProgressBar1->maximum() >= 3; }));
