@@ -1,5 +1,6 @@
 // Adds N small files to the conversion list of the real main window
-// (offscreen) and prints the time taken and the peak memory.
+// (offscreen, or on the X display in DISPLAY with QT_QPA_PLATFORM=xcb) and
+// prints the time taken and the peak memory.
 //   bench_add_files [count] [import|single] [preset]
 // import: one import of all files (the dialog answers with every name);
 // single: one AddFileToList per file, as the other subsystems add;
@@ -8,7 +9,10 @@
 // "shown" is when every frame is listed and the window has laid them out;
 // counts_seen is how many different counts the status bar showed meanwhile;
 // complete_frames how many frames were made complete (those that came into
-// view).
+// view). On X it also prints the time of a resize of the window until it is
+// laid out and drawn, how many widgets have X windows of their own, and
+// whether a click sent through the X server (xdotool) on the Remove button
+// of an item near the end removes that item.
 #include "app/Styles.h"
 #include "app/TFrmVelantrix_f.h"
 #include "common/Application.h"
@@ -22,7 +26,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -63,12 +74,66 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Turns the event loop until `done` holds or `ms` pass.
+bool pumpUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+int nativeWidgets(QWidget *window)
+{
+    int n = 0;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        n += w->internalWinId() ? 1 : 0;
+    return n;
+}
+
+// Milliseconds from a resize until the window has it, has laid out the
+// list for it, and the X server has drawn it.
+qint64 timeResize(TFrmVelantrix_f &window)
+{
+    const QSize to = window.size() + QSize(120, 80);
+    QElapsedTimer t;
+    t.start();
+    window.resize(to);
+    pumpUntil([&] { return window.size() == to && window.ScrollBox1->viewport()->width() == window.ScrollBox1->widget()->width(); },
+              60000);
+    QCoreApplication::processEvents();
+    QGuiApplication::sync(); // every request the X server was sent is done
+    return t.elapsed();
+}
+
+// A click through the X server on the Remove button of the item `back`
+// places from the end: whether that item was removed.
+bool clickRemovesAnItemNearTheEnd(TFrmVelantrix_f &window, int back)
+{
+    const auto frames = window.itemFrames();
+    if (frames.size() < back)
+        return false;
+    QPointer<TFrKezelorekordF> frame = frames[frames.size() - back];
+    window.ScrollBox1->verticalScrollBar()->setValue(frame->y() - 50);
+    if (!pumpUntil([&] { return frame->controlsMade() && frame->BtDelRecord()->isVisible(); }, 10000))
+        return false;
+    QPushButton *remove = frame->BtDelRecord();
+    const QPoint at = window.geometry().topLeft() + remove->mapTo(&window, remove->rect().center());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                  QString::number(at.x()), QString::number(at.y()),
+                                                  QStringLiteral("click"), QStringLiteral("1")});
+    return pumpUntil([&] { return frame && frame->isHidden(); }, 5000);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("import");
 
@@ -90,6 +155,8 @@ int main(int argc, char **argv)
     Styles::applyStyle(QStringLiteral("Ruby Graphite")); // as the program starts
     TFrmVelantrix_f window;
     window.show();
+    if (onX)
+        pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 10000);
     if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("preset"))
         window.CmbVideoBeallitas->setCurrentIndex(1);
     pump(100);
@@ -136,20 +203,32 @@ int main(int argc, char **argv)
     const int listed = window.itemFrames().size();
     const QString status = window.statusPanel(0);
 
+    QString onDisplay;
+    if (onX) {
+        const qint64 resizeMs = timeResize(window);
+        const int natives = nativeWidgets(&window);
+        const bool removed = clickRemovesAnItemNearTheEnd(window, 10);
+        onDisplay = QStringLiteral(" resize_ms=%1 native_widgets=%2 click_near_end_removes=%3")
+                        .arg(resizeMs)
+                        .arg(natives)
+                        .arg(removed ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+
     timer.restart();
     window.ToolButton7Click();
     QCoreApplication::processEvents();
     const qint64 clearMs = timer.elapsed();
 
-    std::printf("mode=%s preset=%d items=%lld add_ms=%lld shown_ms=%lld shown_us_per_file=%.0f "
+    std::printf("platform=%s mode=%s preset=%d items=%lld add_ms=%lld shown_ms=%lld shown_us_per_file=%.0f "
                 "shown_cpu_ms=%.0f clear_ms=%lld peak_rss_mb=%.1f window_only_mb=%.1f "
-                "counts_seen=%lld complete_frames=%d status=\"%s\"\n",
-                qPrintable(mode), window.CmbVideoBeallitas->currentIndex(),
+                "counts_seen=%lld complete_frames=%d status=\"%s\"%s\n",
+                qPrintable(QGuiApplication::platformName()), qPrintable(mode), window.CmbVideoBeallitas->currentIndex(),
                 static_cast<long long>(listed),
                 static_cast<long long>(addMs), static_cast<long long>(shownMs),
                 count > 0 ? shownMs * 1000.0 / count : 0.0, shownCpu * 1000,
                 static_cast<long long>(clearMs), peakRssKb() / 1024.0, rssBefore / 1024.0,
-                static_cast<long long>(counts.size()), completeFrames, qPrintable(status));
+                static_cast<long long>(counts.size()), completeFrames, qPrintable(status),
+                qPrintable(onDisplay));
     DialogService::install(nullptr);
     return 0;
 }

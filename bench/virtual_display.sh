@@ -1,4 +1,4 @@
-# Sourced by bench/startup.sh and docs/screenshot.sh: copies the program with
+# Sourced by bench/startup.sh, bench/add_files.sh and docs/screenshot.sh: copies the program with
 # its shipped texts into a throw-away program folder ($work, so the build
 # tree's settings stay untouched), starts a virtual X display ($DISPLAY) and
 # stops both, and the program in $prog_pid, when the script exits.
