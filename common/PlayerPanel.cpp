@@ -68,16 +68,17 @@ void PlayerPanel::placeNativeWindow()
     QWidget *nativeParent = nativeParentWidget();
     if (!native || !nativeParent || isWindow())
         return;
-    // Qt's X layer keeps coordinates within X's 16-bit range; a panel that
-    // far away is out of view and masked anyway.
-    native->setGeometry(QRect(mapTo(nativeParent, QPoint(0, 0)), size()));
     const QRect shown = uncoveredRect();
-    if (shown == rect())
-        native->setMask(QRegion()); // whole
-    else if (shown.isEmpty())
+    if (shown.isEmpty()) {
+        // Out of view: cut to nothing and parked inside its parent window.
+        // Left outside it (where Qt puts a panel that moves meanwhile), the
+        // player's video output stalls and draws nothing once it is back.
         native->setMask(QRegion(-1, -1, 1, 1)); // an empty mask would mean "whole"
-    else
-        native->setMask(QRegion(shown));
+        native->setGeometry(QRect(QPoint(0, 0), size()));
+        return;
+    }
+    native->setGeometry(QRect(mapTo(nativeParent, QPoint(0, 0)), size()));
+    native->setMask(shown == rect() ? QRegion() : QRegion(shown));
 }
 
 bool PlayerPanel::event(QEvent *event)

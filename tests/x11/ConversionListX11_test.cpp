@@ -206,31 +206,35 @@ TEST_F(ConversionListX11, APreviewFarDownPlaysInItsPanelAndKeepsToItsPartOfTheLi
     EXPECT_FALSE(frame->internalWinId());
     EXPECT_FALSE(window->ScrollBox1->viewport()->internalWinId());
 
-    const QRect viewport(placeOnScreen(window->ScrollBox1->viewport()), window->ScrollBox1->viewport()->size());
     auto expectShownAsPlaced = [&](const char *where) {
         pumpEvents(50);
+        const QRect viewport(placeOnScreen(window->ScrollBox1->viewport()), window->ScrollBox1->viewport()->size());
         const XWindowInfo x = xWindowInfo(xwininfo, panel->winId());
         const QRect placed(placeOnScreen(panel), panel->size());
         const QRect shown = placed & viewport;
+        const QRect xShown = QRect(x.geometry.topLeft() + x.shape.topLeft(), x.shape.size())
+                             & x.geometry; // a shape reaches no further than its window
         if (shown.isEmpty()) {
-            // out of view: nothing of its window on the screen's part of the list
-            EXPECT_TRUE(x.shape.isEmpty() || !x.geometry.intersects(viewport)
-                        || !QRect(x.geometry.topLeft() + x.shape.topLeft(), x.shape.size()).intersects(viewport))
-                << where;
+            EXPECT_FALSE(xShown.intersects(viewport)) << where; // nothing of it in the list's view
             return;
         }
         EXPECT_EQ(x.geometry, placed) << where;
-        EXPECT_EQ(QRect(x.geometry.topLeft() + x.shape.topLeft(), x.shape.size()), shown) << where;
+        EXPECT_EQ(xShown, shown) << where;
     };
     expectShownAsPlaced("in view");
+    EXPECT_TRUE(waitFor([&] { return showsPicture(panel); })); // the video, where the panel stands
     scrollTo(frame, -30); // the panel's top part above the list's view
     expectShownAsPlaced("partly above");
     scrollTo(frame, window->ScrollBox1->viewport()->height() - 40); // its lower part below the view
     expectShownAsPlaced("partly below");
     window->ScrollBox1->verticalScrollBar()->setValue(0); // far away
     expectShownAsPlaced("out of view");
+    window->resize(window->width() + 90, window->height()); // the panel moves within its frame meanwhile
+    ASSERT_TRUE(waitFor([&] { return window->ScrollBox1->viewport()->width() == window->ScrollBox1->widget()->width(); }));
+    expectShownAsPlaced("out of view, moved");
     scrollTo(frame, 100);
     expectShownAsPlaced("back in view");
+    EXPECT_TRUE(waitFor([&] { return showsPicture(panel); }));
     ASSERT_TRUE(frame->previewPlaying());
     EXPECT_EQ(nativeWidgetsIn(window.get()), 1);
 }
