@@ -3,7 +3,9 @@
 #include <QStringList>
 
 // What ffprobe tells of a media file: its streams and length. The editor
-// asks it of its sources and of what it made.
+// asks it of its sources and of what it made; the conversion pass asks it
+// of a source when the preset's output needs to know (see
+// outputNeedsPicture()).
 struct SourceStreams
 {
     bool known = false;   // ffprobe read the file
