@@ -8,11 +8,17 @@
 #include "core/ConversionQueue.h"
 #include "core/MainHost.h"
 #include "core/OutputGuarantees.h"
+#include "core/SourceStreams.h"
+#include "platform/ToolLookup.h"
 
 #include <QFileInfo>
 #include <optional>
 
 namespace {
+
+// ffprobe's answer is read in larger pieces than the encoder's output: it is
+// parsed whole, never shown.
+constexpr int kProbeReadSize = 64 * 1024;
 
 bool isUsableOutput(const QString &path)
 {
@@ -180,10 +186,6 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         filter = rotationFilterArguments(s.transposeValue);
     QStringList args = fillCommandArguments(s.expert ? s.expertCommand : taken.CommandTemplate,
                                             source, temporary, filter, s.expert ? std::nullopt : s.cut);
-    // A preset's output is what the preset promises, whatever the source;
-    // an expert command runs as the user typed it.
-    if (!s.expert)
-        args = withOutputGuarantees(args);
 
     // A request that arrives while the encoder runs ends the running
     // encoder and starts nothing itself.
@@ -201,6 +203,24 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     emit statusText(2, m_host.LangText(QStringLiteral("FeldolgozasAlatt")) + QStringLiteral(": ")
                            + QFileInfo(source).fileName());
     emit listWalk(false);
+
+    // A preset's output is what the preset promises, whatever the source (a
+    // format that needs a picture first asks ffprobe whether the source has
+    // one); an expert command runs as the user typed it.
+    m_interruptedByRequest = false;
+    std::optional<EncoderRun> stoppedProbe;
+    if (!s.expert) {
+        SourceStreams streams;
+        if (outputNeedsPicture(args)) {
+            const SourceProbe probe = co_await probeSource(source);
+            if (!self)
+                co_return PassStep::Ended;
+            streams = probe.streams;
+            if (probe.run.stopped)
+                stoppedProbe = probe.run;
+        }
+        args = withOutputGuarantees(args, streams);
+    }
 
     TUsageStat record;
     record.VCodec = s.videoCodecText;
@@ -220,13 +240,19 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
     LatestChunkThrottle logThrottle(show);
     const ProcessJob::ChunkHandler toLog = [&logThrottle](const QString &text) { logThrottle.offer(text); };
 
-    m_interruptedByRequest = false;
     auto *encoder = new EncoderJob(jobFactory, this);
     encoder->setLatestChunkHandler(toLog);
     // An aborted first run's part may still give the still frame (below).
     encoder->setKeepTemporaryOnFailure(s.stillFrame && !s.expert);
     m_encoder = encoder;
-    const EncoderRun main = co_await encoder->run(program, args, output, temporary);
+    // An abort, the close path or a request that ended the probe leaves the
+    // encoder unstarted: the item ends as a stopped run.
+    // (GCC 12 destroys the result twice when co_await stands in a ?: .)
+    EncoderRun main;
+    if (stoppedProbe)
+        main = *stoppedProbe;
+    else
+        main = co_await encoder->run(program, args, output, temporary);
     if (!self)
         co_return PassStep::Ended;
     logThrottle.flush();
@@ -305,6 +331,32 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         co_return PassStep::Next;
     endPass();
     co_return PassStep::Ended;
+}
+
+QCoro::Task<ConversionEngine::SourceProbe> ConversionEngine::probeSource(QString source)
+{
+    SourceProbe probe;
+    const QString ffprobe = findTool(QStringLiteral("ffprobe"));
+    if (ffprobe.isEmpty())
+        co_return probe; // not known: the run takes the source as it comes
+    QPointer<ConversionEngine> self(this);
+    auto *job = new EncoderJob(probeFactory, this);
+    job->setToolName(QStringLiteral("ffprobe"));
+    job->setReadSize(kProbeReadSize);
+    CappedText answer;
+    const ProcessJob::ChunkHandler collect = [&answer](const QString &chunk) { answer.append(chunk); };
+    job->setChunkHandler(collect);
+    // The probe is the pass's running child while it runs: abort, the close
+    // path and a request end it as they end the encoder.
+    m_encoder = job;
+    probe.run = co_await job->run(ffprobe, probeArguments(source));
+    if (!self)
+        co_return probe;
+    m_encoder = nullptr;
+    job->deleteLater();
+    if (probe.run.succeeded && !answer.overflowed())
+        probe.streams = parseProbe(answer.text());
+    co_return probe;
 }
 
 void ConversionEngine::releaseButtons()

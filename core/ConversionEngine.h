@@ -2,6 +2,7 @@
 #include "core/ConversionCommands.h"
 #include "core/ConversionList.h"
 #include "core/EncoderJob.h"
+#include "core/SourceStreams.h"
 
 #include <QList>
 #include <QObject>
@@ -87,6 +88,9 @@ public:
 
     // Makes each encoder's child; tests install a stand-in.
     EncoderJob::Factory jobFactory;
+    // Makes ffprobe's child, for a source whose output format needs a
+    // picture; tests install a stand-in.
+    EncoderJob::Factory probeFactory;
 
 signals:
     void started(const QString &item);
@@ -102,6 +106,12 @@ signals:
 private:
     enum class PassStep { Refused, Ended, Next };
     QCoro::Task<PassStep> convertNextItem(QSet<QString> *failedThisPass);
+    struct SourceProbe
+    {
+        SourceStreams streams; // not known when ffprobe is missing or failed
+        EncoderRun run;
+    };
+    QCoro::Task<SourceProbe> probeSource(QString source);
     void enableItemButtons();
     void endPass();
     void refuse(const QString &key);
@@ -109,7 +119,7 @@ private:
     MainHost &m_host;
     ConversionList &m_list;
     const ConversionSettingsSource &m_settings;
-    QPointer<EncoderJob> m_encoder;       // the running encoder (main or still-frame run)
+    QPointer<EncoderJob> m_encoder;       // the running child (probe, main or still-frame run)
     int m_passDepth = 0;                 // convert calls under way (requests included)
     bool m_passStopped = false;          // aborted or closing: the pass starts nothing more
     bool m_interruptedByRequest = false; // a convert request ended the running encoder

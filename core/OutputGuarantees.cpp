@@ -33,6 +33,18 @@ const QString kEvenSize = QStringLiteral("crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0")
 constexpr qint64 kDvdMaxVideoBitrate = 9000000;
 constexpr int kDvdMp2Bitrates[] = {64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
 
+// A DVD allows the display aspects 4:3 and 16:9 only. ffmpeg's setdar
+// filter sees the picture as the source and the rotation give it (its
+// "dar" counts an unknown pixel shape as square) and states 16:9 from a
+// shape of 16:10 on; the scaling to the DVD's size that follows keeps the
+// display aspect.
+const QString kDvdAspect = QStringLiteral("setdar=dar=if(gte(dar\\,1.6)\\,16/9\\,4/3)");
+
+// A still black picture, when a format needs one and the source has none:
+// lavfi's colour source at the run's size and rate, ended with the sound.
+const QString kBlackPictureSize = QStringLiteral("320x240");
+const QString kBlackPictureRate = QStringLiteral("25");
+
 // ffmpeg's Microsoft ADPCM encoder writes blocks of this many bytes.
 constexpr int kAdpcmMsBlockBytes = 1024;
 
@@ -94,6 +106,7 @@ public:
             add(names.first(), value);
     }
     void add(const QString &name, const QString &value) { m_options << Option{name, value, true}; }
+    void addFlag(const QString &name) { m_options << Option{name, QString(), false}; }
     QString *lastValue(const QStringList &names)
     {
         const int i = find(names);
@@ -145,6 +158,15 @@ QString appendFilter(const QString &graph, const QString &filter)
     return graph + u',' + filter;
 }
 
+// `filter` at the end of the run's one video filter chain.
+void appendVideoFilter(OutputOptions &o, const QString &filter)
+{
+    if (QString *graph = o.lastValue(kVideoFilter))
+        *graph = appendFilter(*graph, filter);
+    else
+        o.add(QStringLiteral("-vf"), filter);
+}
+
 void keepDvdStandard(OutputOptions &o, bool pal)
 {
     // The options that the rows may have set against the standard go; the
@@ -187,33 +209,88 @@ void stateAdpcmMsBitrate(OutputOptions &o)
     o.add(QStringLiteral("-b:a"), QString::number(bitrate));
 }
 
+// One run's argument list in its parts.
+struct Run
+{
+    int firstOutputOption = -1; // after "-i" and the source
+    OutputOptions options;
+    QString output;
+
+    // Nothing when the list holds no "-i" with a source and an output after it.
+    static std::optional<Run> of(const QStringList &args)
+    {
+        const int input = int(args.lastIndexOf(QStringLiteral("-i")));
+        if (input < 0 || input + 2 >= args.size())
+            return std::nullopt;
+        const int first = input + 2;
+        return Run{first, OutputOptions(args.mid(first, args.size() - 1 - first)), args.last()};
+    }
+
+    bool keepsVideo() const
+    {
+        return !options.has({QStringLiteral("-vn")}) && options.last(kVideoCodec) != u"copy";
+    }
+    QString dvdTarget() const
+    {
+        const QString target = options.last({QStringLiteral("-target")});
+        return target == u"pal-dvd" || target == u"ntsc-dvd" ? target : QString();
+    }
+    bool needsPicture() const
+    {
+        const bool swf = options.last({QStringLiteral("-f")}) == u"swf"
+                         || output.endsWith(QStringLiteral(".swf"), Qt::CaseInsensitive);
+        return keepsVideo() && (swf || !dvdTarget().isEmpty());
+    }
+};
+
+// The still black picture as one more input after the source's, and the
+// options that make it the run's video, ended with the sound.
+QStringList addBlackPicture(const QStringList &inputs, OutputOptions &o)
+{
+    const int source = int(inputs.count(QStringLiteral("-i"))) - 1;
+    const QString size = o.has(kSize) ? o.last(kSize) : kBlackPictureSize;
+    const QString rate = o.has(kFrameRate) ? o.last(kFrameRate) : kBlackPictureRate;
+    o.add(QStringLiteral("-map"), QString::number(source + 1) + QStringLiteral(":v:0"));
+    o.add(QStringLiteral("-map"), QString::number(source) + QStringLiteral(":a:0"));
+    o.addFlag(QStringLiteral("-shortest"));
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("color=c=black:s=") + size + QStringLiteral(":r=") + rate};
+}
+
 } // namespace
 
-QStringList withOutputGuarantees(const QStringList &args)
+bool outputNeedsPicture(const QStringList &args)
 {
-    const int input = int(args.lastIndexOf(QStringLiteral("-i")));
-    if (input < 0 || input + 2 >= args.size())
+    const std::optional<Run> run = Run::of(args);
+    return run && run->needsPicture();
+}
+
+QStringList withOutputGuarantees(const QStringList &args, const SourceStreams &source)
+{
+    std::optional<Run> run = Run::of(args);
+    if (!run)
         return args;
-    const int firstOutputOption = input + 2;
-    OutputOptions o(args.mid(firstOutputOption, args.size() - 1 - firstOutputOption));
+    OutputOptions &o = run->options;
+    QStringList inputs = args.mid(0, run->firstOutputOption);
 
     const QString videoCodec = o.last(kVideoCodec);
-    const bool keepsVideo = !o.has({QStringLiteral("-vn")}) && videoCodec != u"copy";
-    const QString target = o.last({QStringLiteral("-target")});
-    if (target == u"pal-dvd" || target == u"ntsc-dvd")
+    const bool keepsVideo = run->keepsVideo();
+    const bool needsPicture = run->needsPicture();
+    const QString target = run->dvdTarget();
+    if (!target.isEmpty())
         keepDvdStandard(o, target == u"pal-dvd");
+    if (!target.isEmpty() && keepsVideo)
+        appendVideoFilter(o, kDvdAspect);
+    if (needsPicture && source.known && source.audio && !source.video)
+        inputs += addBlackPicture(inputs, o);
 
     if (keepsVideo && !kLossless.contains(videoCodec)) {
         if (!o.has(kPixelFormat))
             o.add(QStringLiteral("-pix_fmt"),
                   videoCodec == u"mjpeg" ? QStringLiteral("yuvj420p") : QStringLiteral("yuv420p"));
         // A chosen size is even already, and ffmpeg scales to it last.
-        if (!o.has(kSize)) {
-            if (QString *graph = o.lastValue(kVideoFilter))
-                *graph = appendFilter(*graph, kEvenSize);
-            else
-                o.add(QStringLiteral("-vf"), kEvenSize);
-        }
+        if (!o.has(kSize))
+            appendVideoFilter(o, kEvenSize);
     }
     if (keepsVideo && !o.has(kFrameRateMode))
         o.add(QStringLiteral("-fps_mode:v"), QStringLiteral("cfr"));
@@ -221,5 +298,5 @@ QStringList withOutputGuarantees(const QStringList &args)
     if (o.last(kAudioCodec) == u"adpcm_ms")
         stateAdpcmMsBitrate(o);
 
-    return args.mid(0, firstOutputOption) + o.tokens() + QStringList{args.last()};
+    return inputs + o.tokens() + QStringList{run->output};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/SourceStreams.h"
 #include "editor/TEditedElement.h"
 
 #include <QString>
@@ -54,18 +55,6 @@ QString clipFilter(const TEditedElement &clip);
 
 // The work clip of the timeline's `position`-th clip (counted from 1).
 QString workClip(const QString &workFolder, int position, RenderPass pass);
-
-// What ffprobe tells of a source (or a made file): its streams and length.
-struct SourceStreams
-{
-    bool known = false;   // ffprobe read the file
-    bool video = false;   // a moving picture (a cover picture of an MP3 is none)
-    bool audio = false;
-    double seconds = -1;  // the length, -1 when not known
-};
-// ffprobe's arguments for `file`, and what its JSON answer says.
-QStringList probeArguments(const QString &file);
-SourceStreams parseProbe(const QString &json);
 
 // Every work clip has one video and one audio stream, so the join never
 // stops at a clip that lacks one: a source without sound gets a silent

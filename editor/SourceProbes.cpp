@@ -99,7 +99,7 @@ QCoro::Task<SourceProbes::Run> SourceProbes::runProbe(QString file)
     };
     job->setChunkHandler(collect);
     m_jobs << job;
-    const ProcessOutcome outcome = co_await job->run(ffprobe, EditorRender::probeArguments(file));
+    const ProcessOutcome outcome = co_await job->run(ffprobe, probeArguments(file));
     if (!self)
         co_return run;
     m_jobs.removeAll(job);
@@ -109,7 +109,7 @@ QCoro::Task<SourceProbes::Run> SourceProbes::runProbe(QString file)
         run.answer.tooLong = true;
         run.complete = true; // the same file says as much again
     } else if (outcome.succeeded()) {
-        run.answer.streams = EditorRender::parseProbe(text.text());
+        run.answer.streams = parseProbe(text.text());
         run.complete = true;
     } else {
         run.complete = outcome.started && !outcome.stopRequested;

@@ -24,7 +24,7 @@ public:
 
     struct Answer
     {
-        EditorRender::SourceStreams streams;
+        SourceStreams streams;
         bool tooLong = false; // ffprobe's answer passed the cap and was not read
     };
 

@@ -1,8 +1,9 @@
 // What the presets promise, through the window and the real encoder, from
 // sources that ffmpeg picks awkward defaults for: RGB pictures, a palette
-// GIF with a transparent colour and a variable frame rate, an odd size, and
-// sound alone. Every output is probed: its pixel format, an even size, its
-// length and the length it states.
+// GIF with a transparent colour and a variable frame rate, an odd size,
+// pictures that state no pixel shape, and sound alone. Every output is
+// probed: its pixel format, an even size, its length and the length it
+// states; a DVD's display aspect and dvdauthor's verdict; an SWF's header.
 #include "EngineFixture.h"
 
 #include <QJsonArray>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class Source { Rgb, TransparentGif, OddSize, SoundOnly, Plain };
+enum class Source { Rgb, TransparentGif, OddSize, SoundOnly, Plain, NoShape4x3, NoShapeWide };
 
 struct SourceSpec
 {
@@ -45,6 +46,16 @@ SourceSpec sourceSpec(Source s)
                  "sine=duration=1", "-c:v", "ffv1", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", "-shortest"}};
     case Source::SoundOnly:
         return {"sound.wav", 1.43, {"-f", "lavfi", "-i", "sine=duration=1.43", "-c:a", "pcm_s16le"}};
+    case Source::NoShape4x3: // square pixels, but the file states no pixel shape
+        return {"noshape.avi", 1.0,
+                {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f", "lavfi", "-i",
+                 "sine=duration=1", "-vf", "setsar=0/1", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-c:a",
+                 "pcm_s16le", "-shortest"}};
+    case Source::NoShapeWide:
+        return {"wide.avi", 1.0,
+                {"-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=1", "-f", "lavfi", "-i",
+                 "sine=duration=1", "-vf", "setsar=0/1", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-c:a",
+                 "pcm_s16le", "-shortest"}};
     case Source::Plain:
         return {"plain.mkv", 1.0,
                 {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
@@ -64,6 +75,8 @@ struct Case
     const char *chosenSize = "";
     const char *frameRate = ""; // expected r_frame_rate, if checked
     const char *dvdFormat = "";  // "PAL" or "NTSC": dvdauthor must take the output without a warning
+    const char *aspect = "";     // expected display aspect ratio, if checked
+    bool swfHeader = false;      // the SWF header states the file's length and size
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
@@ -86,12 +99,67 @@ const Case kCases[] = {
     {"OddKeptByFfv1", Source::OddSize, "FFV1 (FFV1 / ADPCM)", "yuv420p", "213x283"},
     {"SoundToFfv1Avi", Source::SoundOnly, "FFV1 (FFV1 / ADPCM)", ""},
     {"SoundToH264", Source::SoundOnly, "MP4 (h.264 / AAC)", ""},
-    {"PalDvd", Source::Plain, "MPEG2 PAL-DVD (MPEG2 / MPEGA)", "yuv420p", "720x576", "", "", "25/1", "PAL"},
+    {"PalDvd", Source::Plain, "MPEG2 PAL-DVD (MPEG2 / MPEGA)", "yuv420p", "720x576", "", "", "25/1", "PAL", "4:3"},
     {"NtscDvd", Source::Plain, "MPEG2 NTSC-DVD (MPEG2 / MPEGA)", "yuv420p", "720x480", "", "", "30000/1001",
-     "NTSC"},
+     "NTSC", "4:3"},
+    {"SoundToPalDvd", Source::SoundOnly, "MPEG2 PAL-DVD (MPEG2 / MPEGA)", "yuv420p", "720x576", "", "", "25/1",
+     "PAL", "4:3"},
+    {"SoundToNtscDvd", Source::SoundOnly, "MPEG2 NTSC-DVD (MPEG2 / MPEGA)", "yuv420p", "720x480", "", "",
+     "30000/1001", "NTSC", "4:3"},
+    {"NoShape4x3ToPalDvd", Source::NoShape4x3, "MPEG2 PAL-DVD (MPEG2 / MPEGA)", "yuv420p", "720x576", "", "",
+     "25/1", "PAL", "4:3"},
+    {"NoShapeWideToPalDvd", Source::NoShapeWide, "MPEG2 PAL-DVD (MPEG2 / MPEGA)", "yuv420p", "720x576", "", "",
+     "25/1", "PAL", "16:9"},
+    {"NoShapeWideRotatedToPalDvd", Source::NoShapeWide, "MPEG2 PAL-DVD (MPEG2 / MPEGA)", "yuv420p", "720x576",
+     "1", "", "25/1", "PAL", "4:3"},
+    {"SoundToSwf", Source::SoundOnly, "SWF  (FLV / MP3)", "yuv420p", "320x240", "", "", "", "", "", true},
     {"PalDvdAgainstOtherRows", Source::OddSize, "MPEG2 PAL-DVD (MPEG2 / MPEGA)", "yuv420p", "720x576", "",
      "1280x720", "25/1"},
 };
+
+// What an SWF file's header states.
+struct SwfHeader
+{
+    bool valid = false;
+    qint64 fileLength = -1; // the uncompressed length
+    double frameRate = 0;
+    int frameCount = -1;
+};
+
+SwfHeader readSwfHeader(const QString &file)
+{
+    SwfHeader h;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return h;
+    QByteArray data = f.readAll();
+    if (data.size() < 9 || !(data.startsWith("FWS") || data.startsWith("CWS")))
+        return h;
+    const auto u32 = [](const QByteArray &d, int at) {
+        return qint64(quint8(d[at])) | qint64(quint8(d[at + 1])) << 8 | qint64(quint8(d[at + 2])) << 16
+               | qint64(quint8(d[at + 3])) << 24;
+    };
+    h.fileLength = u32(data, 4);
+    if (data.startsWith("CWS")) {
+        // zlib after the first 8 bytes; qUncompress wants the length first, big-endian.
+        const qint64 rest = h.fileLength - 8;
+        QByteArray packed;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            packed += char((rest >> shift) & 0xff);
+        data = data.left(8) + qUncompress(packed + data.mid(8));
+    }
+    // The frame size: a RECT of 5 + 4 * n bits, n in its first 5 bits.
+    if (data.size() < 9)
+        return h;
+    const int rectBytes = (5 + 4 * (quint8(data[8]) >> 3) + 7) / 8;
+    const int at = 8 + rectBytes;
+    if (data.size() < at + 4)
+        return h;
+    h.frameRate = quint8(data[at + 1]) + quint8(data[at]) / 256.0; // 8.8 fixed
+    h.frameCount = quint8(data[at + 2]) | quint8(data[at + 3]) << 8;
+    h.valid = true;
+    return h;
+}
 
 // One output as ffprobe sees it.
 struct Probe
@@ -119,7 +187,7 @@ Probe probe(const QString &ffprobe, const QString &file)
 {
     const QString json = runTool(ffprobe, {"-v", "error", "-show_entries",
                                            "stream=index,codec_type,pix_fmt,width,height,r_frame_rate,"
-                                           "sample_rate:format=duration:packet=stream_index,pts_time,duration_time",
+                                           "sample_rate,display_aspect_ratio:format=duration:packet=stream_index,pts_time,duration_time",
                                            "-of", "json", file});
     const QJsonObject root = QJsonDocument::fromJson(json.toUtf8()).object();
     Probe p;
@@ -195,6 +263,16 @@ TEST_P(PresetOutputsTest, OutputIsWhatThePresetPromises)
     // The length the file states is the length of its streams.
     if (p.statedSeconds >= 0)
         EXPECT_NEAR(p.statedSeconds, std::max(p.videoSeconds, p.audioSeconds), tolerance);
+
+    if (*c.aspect)
+        EXPECT_EQ(p.video["display_aspect_ratio"].toString().toStdString(), c.aspect);
+    if (c.swfHeader) {
+        const SwfHeader h = readSwfHeader(output);
+        ASSERT_TRUE(h.valid);
+        EXPECT_EQ(h.fileLength, QFileInfo(output).size());
+        ASSERT_GT(h.frameRate, 0);
+        EXPECT_NEAR(h.frameCount / h.frameRate, spec.seconds, tolerance) << h.frameCount << " at " << h.frameRate;
+    }
 
     if (*c.dvdFormat) {
         REQUIRE_TOOL(dvdauthor, "dvdauthor");

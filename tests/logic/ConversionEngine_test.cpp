@@ -1,8 +1,11 @@
 #include "core/ConversionEngine.h"
 
+#include "core/CommandTemplate.h"
 #include "core/ConversionCommands.h"
 #include "core/ConversionList.h"
 #include "core/MainHost.h"
+#include "core/Presets.h"
+#include "core/SourceStreams.h"
 #include "support/FakeProcessJob.h"
 #include "support/LogicSupport.h"
 
@@ -491,4 +494,108 @@ TEST(ConversionListModel, AnnouncesAddedChangedAndRemovedItems)
     EXPECT_EQ(seen, (QStringList{"added a", "added b", "changed a", "changed b", "removed a", "removed b"}));
     EXPECT_EQ(list.size(), 0);
     EXPECT_EQ(list.item("a"), nullptr);
+}
+
+namespace {
+
+// The PAL-DVD preset's template with every other row on its first choice.
+QString palDvdTemplate()
+{
+    TemplateInputs in;
+    in.preset = Presets::presetRows(QStringLiteral("x")).at(9).codecs;
+    return buildCommandTemplate(in);
+}
+
+// ffprobe's answer about a WAV file.
+const QString kSoundOnlyAnswer = QStringLiteral(
+    R"({"streams":[{"codec_type":"audio","disposition":{"attached_pic":0}}],"format":{"duration":"1.5"}})");
+
+} // namespace
+
+// Only a preset whose format needs a picture asks ffprobe about the source
+// first; a sound-only source then gets the black picture. Expert commands
+// run as typed.
+TEST_F(ConversionEngineTest, OnlyAFormatThatNeedsAPictureProbesTheSource)
+{
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    FakeJobScript probes;
+    probes.writeOutput = false;
+    probes.chunks = {kSoundOnlyAnswer};
+    engine.probeFactory = FakeProcessJob::factory(probes);
+    choosePreset();
+    const QString a = addItem("A.wav");
+    convert();
+    EXPECT_TRUE(probes.runs.isEmpty());
+    ASSERT_EQ(child.runs.size(), 1);
+    EXPECT_FALSE(child.runs[0].contains("-shortest"));
+
+    const QString b = addItem("B.wav", palDvdTemplate());
+    convert();
+    ASSERT_EQ(probes.runs.size(), 1);
+    EXPECT_EQ(probes.programs[0], ffprobe);
+    EXPECT_EQ(probes.runs[0], probeArguments(source(b)));
+    ASSERT_EQ(child.runs.size(), 2);
+    EXPECT_EQ(inputOf(child.runs[1]), source(b));
+    EXPECT_TRUE(child.runs[1].contains("color=c=black:s=720x576:r=25"));
+    EXPECT_TRUE(isDone(a) && isDone(b));
+
+    // An answer that is no probe's: the source is taken as it comes.
+    probes.chunks = {QStringLiteral("not json")};
+    pressOwnConvert(b);
+    ASSERT_EQ(probes.runs.size(), 2);
+    ASSERT_EQ(child.runs.size(), 3);
+    EXPECT_FALSE(child.runs[2].contains("-shortest"));
+
+    useExpertMode(QStringLiteral(" -y -i <input_file> -target pal-dvd <output_file> "), QStringLiteral("mpg"));
+    convertAgain();
+    EXPECT_EQ(probes.runs.size(), 2);
+    ASSERT_EQ(child.runs.size(), 5);
+    EXPECT_FALSE(child.runs[3].contains("-shortest") || child.runs[4].contains("-shortest"));
+}
+
+// The probe is the pass's running child: the abort button, the close path
+// and a request from a new item end it as they end the encoder, and the
+// encoder does not start for that item.
+TEST_F(ConversionEngineTest, AStopDuringTheProbeStartsNoEncoder)
+{
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    FakeJobScript probes;
+    probes.writeOutput = false;
+    probes.chunks = {kSoundOnlyAnswer};
+    engine.probeFactory = FakeProcessJob::factory(probes);
+    choosePreset();
+    const QString a = addItem("A.wav", palDvdTemplate());
+
+    bool aborted = false;
+    probes.during = [&](int, const QStringList &) { aborted = engine.abort(); };
+    convert();
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(probes.stops, 1);
+    EXPECT_TRUE(child.runs.isEmpty());
+    EXPECT_TRUE(isToDo(a));
+    EXPECT_EQ(host.UsageList.size(), 1); // booked as an aborted run is
+    EXPECT_FALSE(engine.ConversionAborted);
+    EXPECT_TRUE(convertEnabled);
+
+    probes.during = [&](int, const QStringList &) { engine.stopPass(); }; // the close path
+    convert();
+    EXPECT_EQ(probes.stops, 2);
+    EXPECT_TRUE(child.runs.isEmpty());
+    EXPECT_TRUE(isToDo(a));
+    EXPECT_FALSE(engine.passRunning());
+
+    QString d;
+    probes.during = [&](int run, const QStringList &) {
+        if (run == 2) {
+            d = addItem("D.wav", palDvdTemplate());
+            (void)engine.convertItem(d); // handed to the running pass
+        }
+    };
+    convert();
+    EXPECT_EQ(probes.stops, 3);
+    // A was cut off before its encoder; the pass goes on with D, then A.
+    ASSERT_EQ(child.runs.size(), 2);
+    EXPECT_EQ(inputOf(child.runs[0]), source(d));
+    EXPECT_EQ(inputOf(child.runs[1]), source(a));
+    EXPECT_TRUE(isDone(a) && isDone(d));
 }

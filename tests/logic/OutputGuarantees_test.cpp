@@ -12,6 +12,18 @@ namespace {
 const QString kIn = QStringLiteral("/v/in.gif");
 const QString kOut = QStringLiteral("/o/in.gifTo.x");
 const QString kEvenCrop = QStringLiteral("crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0");
+const QString kDvdAspect = QStringLiteral("setdar=dar=if(gte(dar\\,1.6)\\,16/9\\,4/3)");
+
+SourceStreams streams(bool video, bool audio)
+{
+    SourceStreams s;
+    s.known = true;
+    s.video = video;
+    s.audio = audio;
+    s.seconds = 1.5;
+    return s;
+}
+const SourceStreams kSoundOnly = streams(false, true);
 
 QStringList presetArguments(const TVideoAudioCodecs &preset, const TemplateInputs &rows,
                             const QStringList &filter = {})
@@ -59,8 +71,8 @@ TEST(OutputGuarantees, EveryPresetGetsWhatItsKindOfOutputNeeds)
             continue;
         }
         EXPECT_EQ(valuesOf(args, "-pix_fmt"), QStringList{row == 18 ? "yuvj420p" : "yuv420p"});
-        // The DVD's size holds, so no crop is needed there.
-        EXPECT_EQ(valuesOf(args, "-vf"), dvd ? QStringList() : QStringList{kEvenCrop});
+        // The DVD's size holds, so no crop is needed there; it states its aspect.
+        EXPECT_EQ(valuesOf(args, "-vf"), dvd ? QStringList{kDvdAspect} : QStringList{kEvenCrop});
         if (!dvd)
             EXPECT_EQ(args.mid(0, plain.size() - 1), plain.mid(0, plain.size() - 1));
     }
@@ -148,4 +160,83 @@ TEST(OutputGuarantees, ListsThatAreNoPresetRunComeBackUnchanged)
                                     QStringList{"-i", "/a", "-vcodec", "copy", "-acodec", "copy", "/b"},
                                     QStringList{"-i", "/a", "-vn", "-acodec", "libmp3lame", "/b"}})
         EXPECT_EQ(withOutputGuarantees(args), args) << args.join(' ').toStdString();
+}
+
+TEST(OutputGuarantees, DvdStatesItsAspectAtTheEndOfTheOneFilterChain)
+{
+    const QList<PresetRow> presets = Presets::presetRows("x");
+    for (const int row : {10, 11}) {
+        const TVideoAudioCodecs &dvd = presets[row - 1].codecs;
+        const QStringList rotated = withOutputGuarantees(presetArguments(dvd, {}, rotationFilterArguments("2")));
+        EXPECT_EQ(valuesOf(rotated, "-vf"), QStringList{"transpose=2," + kDvdAspect});
+        TemplateInputs sized;
+        sized.outputSize = {11, "640x480"};
+        const QStringList logo =
+            withOutputGuarantees(presetArguments(dvd, sized, logoFilterArguments("/p/logo.png", false)));
+        EXPECT_EQ(valuesOf(logo, "-vf"),
+                  QStringList{"movie=/p/logo.png [watermark]; [in][watermark] overlay=0:0," + kDvdAspect + "[out]"});
+    }
+}
+
+// Only the formats that need a picture (DVD, SWF) give a sound-only source
+// one; every other preset's run stays as it was.
+TEST(OutputGuarantees, ASoundOnlySourceGetsABlackPictureWhereTheFormatNeedsOne)
+{
+    const QList<PresetRow> presets = Presets::presetRows("Only audio");
+    // The run of `preset` on a WAV file, named as the pass names its output.
+    const auto soundRun = [](const TVideoAudioCodecs &preset, TemplateInputs in, const QStringList &filter,
+                             const std::optional<CutValues> &cut = std::nullopt) {
+        in.preset = preset;
+        return fillCommandArguments(buildCommandTemplate(in), "/v/in.wav", "/o/in.wavTo." + preset.Extension,
+                                    filter, cut);
+    };
+    for (int row = 1; row <= presets.size(); ++row) {
+        SCOPED_TRACE(presets[row - 1].label.toStdString());
+        const QStringList plain = soundRun(presets[row - 1].codecs, {}, {});
+        const bool needsPicture = row == 10 || row == 11 || row == 20;
+        EXPECT_EQ(outputNeedsPicture(plain), needsPicture);
+        if (!needsPicture) {
+            EXPECT_EQ(withOutputGuarantees(plain, kSoundOnly), withOutputGuarantees(plain));
+            continue;
+        }
+        // A source with a picture, one not known and one with neither
+        // picture nor sound are taken as they come.
+        for (const SourceStreams &s : {streams(true, true), streams(true, false), SourceStreams{}, streams(false, false)})
+            EXPECT_EQ(withOutputGuarantees(plain, s), withOutputGuarantees(plain));
+    }
+
+    struct Case { int row; QString size, rate; };
+    for (const Case &c : {Case{10, "720x576", "25"}, Case{11, "720x480", "30000/1001"}, Case{20, "320x240", "12.5"}}) {
+        SCOPED_TRACE(c.row);
+        // Cutting rows stay on the source's input; the picture is the second input.
+        TemplateInputs cutting;
+        cutting.cutting = true;
+        const QStringList cut = soundRun(presets[c.row - 1].codecs, cutting, {}, CutValues{"0.5", "2"});
+        const QStringList args = withOutputGuarantees(cut, kSoundOnly);
+        const QStringList inputs{"-ss", "0.5", "-t", "2", "-y", "-i", "/v/in.wav",
+                                 "-f", "lavfi", "-i", "color=c=black:s=" + c.size + ":r=" + c.rate};
+        ASSERT_EQ(args.mid(0, inputs.size()), inputs);
+        EXPECT_EQ(valuesOf(args, "-map"), (QStringList{"1:v:0", "0:a:0"}));
+        EXPECT_EQ(args.count("-shortest"), 1);
+        EXPECT_EQ(args.last(), cut.last());
+        // The rest of the run is what it is for any source.
+        QStringList withoutPicture = args;
+        withoutPicture.remove(7, 4);
+        for (const QString &option : {"-map", "-map"})
+            withoutPicture.remove(withoutPicture.indexOf(option), 2);
+        withoutPicture.removeOne("-shortest");
+        EXPECT_EQ(withoutPicture, withOutputGuarantees(cut));
+    }
+
+    // SWF: the chosen size and frame rate; a logo lies over the black picture.
+    TemplateInputs sized;
+    sized.outputSize = {11, "640x480"};
+    sized.frameRate = {5, "25"};
+    const QStringList swf =
+        withOutputGuarantees(soundRun(presets[19].codecs, sized, logoFilterArguments("/p/logo.png", false)), kSoundOnly);
+    EXPECT_TRUE(swf.contains("color=c=black:s=640x480:r=25"));
+    EXPECT_EQ(valuesOf(swf, "-vf"), QStringList{logoFilterArguments("/p/logo.png", false).at(1)});
+    // An SWF named by its format rather than its extension needs a picture too.
+    EXPECT_TRUE(outputNeedsPicture({"-i", "/a.wav", "-f", "swf", "-vcodec", "flv", "/b.out"}));
+    EXPECT_FALSE(outputNeedsPicture({"-i", "/a.wav", "-vn", "/b.swf"}));
 }

@@ -149,21 +149,21 @@ TEST(EditorRender, ProbeAnswersChooseTheCutInput)
         {"x\n{", false, false, false, -1, CutInput::AsIs},
     };
     for (const Case &c : cases) {
-        const EditorRender::SourceStreams s = EditorRender::parseProbe(c.json);
+        const SourceStreams s = parseProbe(c.json);
         EXPECT_EQ(s.known, c.known) << c.json.toStdString();
         EXPECT_EQ(s.video, c.video) << c.json.toStdString();
         EXPECT_EQ(s.audio, c.audio) << c.json.toStdString();
         EXPECT_DOUBLE_EQ(s.seconds, c.seconds) << c.json.toStdString();
         EXPECT_EQ(EditorRender::cutInputFor(s), c.input) << c.json.toStdString();
     }
-    EXPECT_EQ(EditorRender::probeArguments("/a b|c.mp3").last(), "/a b|c.mp3");
+    EXPECT_EQ(probeArguments("/a b|c.mp3").last(), "/a b|c.mp3");
 }
 
 TEST(EditorRender, ExpectedLengthsAndAShortJoin)
 {
-    EditorRender::SourceStreams unknown, twelve;
+    SourceStreams unknown, twelve;
     twelve.seconds = 12.0;
-    struct Case { qint64 start, duration; const EditorRender::SourceStreams *source; double expected; };
+    struct Case { qint64 start, duration; const SourceStreams *source; double expected; };
     const QList<Case> cases = {
         {0, 40, &unknown, 4.0},
         {20, 40, &twelve, 4.0},
