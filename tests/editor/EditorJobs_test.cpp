@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -236,6 +237,24 @@ TEST_F(RenderFixture, ARenderReusesWhatIsKnownOfASource)
     EXPECT_TRUE(render({renderClip(a, 0, 20)}));
     ASSERT_EQ(probes.runs.size(), 4);
     EXPECT_EQ(probes.runs[2].last(), a);
+
+    // Another file of the same size with the modification time set back,
+    // written at a later tick of the file system's clock.
+    const QDateTime modified = QFileInfo(a).lastModified();
+    const QDateTime statusChanged = QFileInfo(a).metadataChangeTime();
+    ASSERT_TRUE(waitFor([&] {
+        dir.writeFile("tick", "tick");
+        return QFileInfo(dir.file("tick")).metadataChangeTime() > statusChanged;
+    }));
+    dir.writeFile("a.avi", "clip b, made again");
+    QFile replaced(a);
+    ASSERT_TRUE(replaced.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(replaced.setFileTime(modified, QFileDevice::FileModificationTime));
+    replaced.close();
+    ASSERT_EQ(QFileInfo(a).lastModified(), modified);
+    EXPECT_TRUE(render({renderClip(a, 0, 20)}));
+    ASSERT_EQ(probes.runs.size(), 6);
+    EXPECT_EQ(probes.runs[4].last(), a);
 }
 
 // ffmpeg's own summary of the join gives its length: the result is not
