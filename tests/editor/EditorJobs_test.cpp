@@ -375,8 +375,8 @@ TEST_F(RenderFixture, FailedToolsHandNothingOver)
     tools.exitCodeFor = [](int run) { return run == 2 ? 1 : 0; };
     EXPECT_FALSE(render(twoClips()));
     EXPECT_EQ(tools.runs.size(), 3);
-    EXPECT_EQ(memoLines.filter("ffmpeg ended with an error (exit code 1).").size(), 1);
-    EXPECT_EQ(memoLines.filter("last line").size(), 1); // the tool's last words above it
+    EXPECT_EQ(memoLines.filter("ffmpeg ended with an error (exit code 1): last line").size(), 1);
+    EXPECT_EQ(memoLines.filter("last line").size(), 2); // the tool's last words above it, and its reason on it
     EXPECT_TRUE(host.addedFiles.isEmpty());
 
     // A failed cut: no join over a missing clip.
@@ -470,13 +470,13 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     tools.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
     QCoro::waitFor(jobs.addImages({dir.file("a.png")}));
     EXPECT_TRUE(made.isEmpty());
-    EXPECT_EQ(memoLines.filter("convert ended with an error (exit code 1).").size(), 1);
+    EXPECT_EQ(memoLines.filter("convert ended with an error (exit code 1): last line").size(), 1);
     EXPECT_EQ(tools.runs.size(), 1); // no silent track for a picture video that was not made
     // No success line: the picture's lines end with the tool's reason.
     ASSERT_GE(memoLines.size(), 4);
     EXPECT_EQ(memoLines.first(), "Begin image process");
     EXPECT_EQ(memoLines[1], "Create image video");
-    EXPECT_EQ(memoLines[memoLines.size() - 2], "convert ended with an error (exit code 1).");
+    EXPECT_EQ(memoLines[memoLines.size() - 2], "convert ended with an error (exit code 1): last line");
     EXPECT_EQ(memoLines.last(), "End image process");
     for (const char *success : {"Image video creted", "Create blank audio track", "Createed blank audio complett"})
         EXPECT_FALSE(memoLines.contains(success)) << success;
@@ -492,7 +492,7 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     ASSERT_GE(memoLines.size(), 6);
     EXPECT_EQ(memoLines.mid(0, 4), QStringList({"Begin image process", "Create image video", "Image video creted",
                                                "Create blank audio track"}));
-    EXPECT_EQ(memoLines[memoLines.size() - 2], "ffmpeg ended with an error (exit code 1).");
+    EXPECT_EQ(memoLines[memoLines.size() - 2], "ffmpeg ended with an error (exit code 1): last line");
     EXPECT_EQ(memoLines.last(), "End image process");
     EXPECT_FALSE(memoLines.contains("Createed blank audio complett"));
     EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));

@@ -311,7 +311,11 @@ TEST_F(RealRender, AJoinOnAFullDiskHandsNothingOver)
         EXPECT_TRUE(host.addedFiles.isEmpty());
         const QString memo = memoLines.join('\n');
         EXPECT_TRUE(memo.contains("No space left on device")) << memo.toStdString();
-        EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg (ended with an error|could not write its output)")).size(), 1)
+        const QStringList failures =
+            memoLines.filter(QRegularExpression("^ffmpeg (ended with an error|could not write its output)"));
+        ASSERT_EQ(failures.size(), 1) << memo.toStdString();
+        // The failure line gives ffmpeg's reason: the memo's last lines show it.
+        EXPECT_TRUE(failures.first().endsWith(": Error closing file VideoEdition_1-2.avi: No space left on device"))
             << memo.toStdString();
         EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
         return;
