@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
 
@@ -71,6 +72,42 @@ qsizetype writeFailureMarkerLength()
     for (const QString &marker : writeFailureMarkers())
         longest = std::max(longest, marker.size());
     return longest;
+}
+
+namespace {
+
+// Lines that tell how far a run got or that it ends, not why it failed.
+bool isProgressOrSummary(const QString &line)
+{
+    static const QRegularExpression summary(QStringLiteral("^video:\\S+ audio:"));
+    return line.startsWith(QLatin1String("frame=")) || line.startsWith(QLatin1String("size="))
+           || line == QLatin1String("Conversion failed!") || line.startsWith(QLatin1String("Exiting..."))
+           || line.contains(QLatin1String("Last message repeated")) || line.contains(QLatin1String("] Qavg:"))
+           || summary.match(line).hasMatch();
+}
+
+} // namespace
+
+QString toolFailureLine(QStringView output)
+{
+    QString chosen, lastWriteFailure;
+    for (QStringView raw : output.split(u'\n')) {
+        // A progress line rewritten with carriage returns, in its last state.
+        QStringView last;
+        for (QStringView state : raw.split(u'\r'))
+            if (!state.trimmed().isEmpty())
+                last = state;
+        const QString line = last.trimmed().toString();
+        if (line.isEmpty() || isProgressOrSummary(line))
+            continue;
+        chosen = line;
+        if (reportsWriteFailure(line))
+            lastWriteFailure = line;
+    }
+    if (!lastWriteFailure.isEmpty())
+        chosen = lastWriteFailure;
+    static const QRegularExpression context(QStringLiteral("^\\[[^\\]]* @ 0x[0-9a-fA-F]+\\]\\s*"));
+    return chosen.remove(context);
 }
 
 namespace {

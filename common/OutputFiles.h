@@ -31,6 +31,15 @@ bool reportsWriteFailure(QStringView output);
 // output in chunks can keep that much of the previous chunk.
 qsizetype writeFailureMarkerLength();
 
+// The line of a tool's output that says why its run failed: the last line
+// that reports a write failure (for ffmpeg the one naming the file, "Error
+// closing file out.avi: No space left on device"), else the last line that
+// is no progress or statistics line nor a closing one (ffmpeg's reason
+// stands before its "Conversion failed!", mencoder's before "Exiting..."). A rewritten progress line counts in its last
+// state; ffmpeg's "[muxer @ 0x...]" prefix is left out. Empty when no line
+// is left.
+QString toolFailureLine(QStringView output);
+
 // Whether `avi` holds a whole AVI file, judged from the file itself: its
 // RIFF chunks (the "AVI " one, then any "AVIX" extensions of a large file)
 // fill it exactly, every chunk in them lies inside them, the header list

@@ -12,3 +12,13 @@ inline QString trimmedOfControls(const QString &text)
         --to;
     return text.mid(from, to - from);
 }
+
+// `text` cut to at most `max` characters by leaving out its middle (marked
+// "…"): its start and its end stay, where a tool puts what failed and why.
+inline QString elidedInMiddle(const QString &text, qsizetype max)
+{
+    if (text.size() <= max || max < 3)
+        return text;
+    const qsizetype tail = (max - 1) / 2;
+    return text.left(max - 1 - tail) + QChar(0x2026) + text.right(tail);
+}

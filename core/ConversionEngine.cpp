@@ -4,6 +4,7 @@
 #include "common/MemoChunk.h"
 #include "common/OutputFiles.h"
 #include "common/OutputTail.h"
+#include "common/TextTrim.h"
 #include "core/ConversionCommands.h"
 #include "core/ConversionQueue.h"
 #include "core/MainHost.h"
@@ -24,6 +25,22 @@ bool isUsableOutput(const QString &path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.size() > 0;
+}
+
+// The tool's reason as an item's line shows it: the item names the source's
+// folder already, and a narrow log box shows only the start of a line.
+QString shownReason(const EncoderRun &run, const QString &source)
+{
+    QString reason = run.reason;
+    reason.replace(source, QFileInfo(source).fileName());
+    return elidedInMiddle(reason, kShownReasonCap);
+}
+
+QString asSentence(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?'))
+        return text;
+    return text + u'.';
 }
 
 } // namespace
@@ -297,8 +314,17 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         logThrottle.flush();
         m_encoder = nullptr;
         still->deleteLater();
-        if (!run.succeeded && !run.failure.isEmpty())
-            m_list.showFailure(itemName, memoTail(run.tail), run.failure);
+        if (!run.succeeded && !run.failure.isEmpty()) {
+            // The video stays as the run made it. The line names the picture
+            // that could not be made and says first whether an earlier one
+            // stands beside the video (it stays where it is), then why.
+            const QString reason = shownReason(run, source);
+            const QString key = QFileInfo::exists(picture) ? QStringLiteral("ItemStillFrameFailedEarlier")
+                                                           : QStringLiteral("ItemStillFrameFailed");
+            m_list.showFailure(itemName, memoTail(run.tail),
+                               m_host.LangText(key).arg(QFileInfo(picture).fileName(),
+                                                        asSentence(reason.isEmpty() ? run.failure : reason)));
+        }
     }
     encoder->discardTemporary();
     encoder->deleteLater();
@@ -310,9 +336,13 @@ QCoro::Task<ConversionEngine::PassStep> ConversionEngine::convertNextItem(QSet<Q
         m_list.setState(itemName, ConversionItem::State::ToDo);
         if (m_list.item(itemName))
             failedThisPass->insert(itemName);
+        // The tool's reason leads the line: a log box scrolled to its end
+        // shows the start of its last line.
+        const QString reason = shownReason(main, source);
         m_list.showFailure(itemName, memoTail(main.tail),
-                           (main.failure.isEmpty() ? QStringLiteral("ffmpeg made no output file.") : main.failure)
-                               + QStringLiteral(" The item is not converted."));
+                           (reason.isEmpty() ? QString() : reason + QStringLiteral(" \u2014 "))
+                               + (main.failure.isEmpty() ? QStringLiteral("ffmpeg made no output file.") : main.failure)
+                               + u' ' + m_host.LangText(QStringLiteral("ItemNotConverted")));
     } else {
         m_list.setState(itemName, ConversionItem::State::Done);
     }

@@ -2,11 +2,22 @@
 
 #include "common/OutputFiles.h"
 #include "common/OutputTail.h"
+#include "common/TextTrim.h"
 #include "platform/ToolLookup.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+
+QString EncoderRun::failureWithReason() const
+{
+    if (reason.isEmpty())
+        return failure;
+    QString line = failure;
+    if (line.endsWith(u'.'))
+        line.chop(1);
+    return line + QStringLiteral(": ") + elidedInMiddle(reason, kShownReasonCap);
+}
 
 EncoderJob::EncoderJob(Factory factory, QObject *parent)
     : QObject(parent), m_factory(std::move(factory))
@@ -92,6 +103,12 @@ QCoro::Task<EncoderRun> EncoderJob::run(QString program, QStringList args, QStri
     run.started = end.started;
     run.stopped = end.stopRequested;
     run.tail = tail.text();
+    // The tool says why only where its run failed by its own account.
+    if (end.started && !end.stopRequested && (!end.succeeded() || writeFailed)) {
+        run.reason = toolFailureLine(run.tail);
+        if (staged) // the hidden name means nothing to the user
+            run.reason.replace(temporary, QFileInfo(output).fileName());
+    }
     if (end.succeeded() && !writeFailed && staged && m_wholeFileCheck) {
         const QFileInfo made(temporary);
         if (made.isFile() && made.size() > 0 && !m_wholeFileCheck(run.tail, temporary))

@@ -18,7 +18,18 @@ struct EncoderRun
     bool writeFailed = false; // the file was not written whole (full disk and the like)
     QString failure;        // the log line for a run that did not succeed
     QString tail;           // the run's last output (a few KiB), to show why it failed
+    // The tool's own line on why its run failed (its temporary file named as
+    // the output); empty when the tool gave none: it ended well, was stopped
+    // or was never started.
+    QString reason;
+
+    // The failure line with the tool's reason after it, at most so long
+    // that a log line can show it.
+    QString failureWithReason() const;
 };
+
+// How long a tool's reason may be where a log line shows it.
+constexpr qsizetype kShownReasonCap = 120;
 
 // One run of a tool that makes a result file (ffmpeg, mencoder) as an
 // awaitable job: the staged output run. The child is made by a replaceable

@@ -103,6 +103,10 @@ void TFrKezelorekordF::makeControls()
     c.log->setLineWrapMode(QPlainTextEdit::NoWrap);
     c.log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     c.log->setMaximumHeight(52);
+    // The newest lines stay in view as the box gets its size: controls made
+    // after the item failed are laid out only after the log was shown.
+    connect(c.log->verticalScrollBar(), &QScrollBar::rangeChanged, c.log,
+            [bar = c.log->verticalScrollBar()](int, int maximum) { bar->setValue(maximum); });
     // Files dropped on the memo go on to the list area, which takes them.
     c.log->setAcceptDrops(false);
     c.log->viewport()->setAcceptDrops(false);

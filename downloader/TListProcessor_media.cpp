@@ -204,7 +204,7 @@ QCoro::Task<bool> TListProcessor::ConvertMediaFile(TListRecord *ListRecord, QObj
                                                   + u')';
         LogProcEvent(langLine(QStringLiteral("DownloaderConversionFailedLine"),
                               QStringLiteral("ERROR Conversion failed: %1: %2%3"))
-                         .arg(output, run.failure, install),
+                         .arg(output, run.failureWithReason(), install),
                      kLogValue);
         setStatus(ListRecord, langLine(QStringLiteral("DownloaderStatusConversionFailed"),
                                           QStringLiteral("Conversion failed")));

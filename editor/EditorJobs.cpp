@@ -87,7 +87,9 @@ void EditorJobs::reportFailure(const EncoderRun &run)
     const QString tail = run.tail.trimmed();
     if (!tail.isEmpty())
         addMemoLine(tail);
-    addMemoLine(run.failure);
+    // The memo shows its last few lines, and ffmpeg follows its reason with
+    // more ("Conversion failed!"): the reason goes on the failure line too.
+    addMemoLine(run.failureWithReason());
 }
 
 QCoro::Task<EncoderRun> EditorJobs::runStaged(QString program, QString toolName, QStringList args,

@@ -21,7 +21,8 @@ SourceProbes::Stamp SourceProbes::stampOf(const QString &file)
     stamp.exists = info.exists();
     if (stamp.exists) {
         stamp.size = info.size();
-        stamp.changedMs = info.lastModified().toMSecsSinceEpoch();
+        stamp.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+        stamp.statusChangedMs = info.metadataChangeTime().toMSecsSinceEpoch();
     }
     return stamp;
 }

@@ -14,8 +14,11 @@ class ProcessJob;
 
 // What ffprobe tells of the editor's files. A source is probed once, in the
 // background, when it joins the sources or the timeline, and its answer is
-// kept while the file stays as it was (same size and change time): a render
-// takes the kept answer and probes only a source that is new or has changed.
+// kept while the file stays as it was: the same size, modification time and
+// status change time. A render takes the kept answer and probes only a
+// source that is new or has changed. (A copy that keeps the times, "cp" and
+// then "touch -r", can give another file the same size and modification
+// time; writing it still sets the status change time.)
 class SourceProbes : public QObject
 {
     Q_OBJECT
@@ -49,7 +52,8 @@ private:
     {
         bool exists = false;
         qint64 size = -1;
-        qint64 changedMs = 0;
+        qint64 modifiedMs = 0;
+        qint64 statusChangedMs = 0; // set by every write, rename and time change
         bool operator==(const Stamp &) const = default;
     };
     struct Kept

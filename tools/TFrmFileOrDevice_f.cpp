@@ -442,8 +442,8 @@ void TFrmFileOrDevice_f::noteFailedTitle(RipRunReport &report, int title, const 
         report.missing << title; // the disc has no such title, or it cannot be read
     else if (run.tail.contains(ripOutputFailureText()))
         report.problems << Problem{Problem::NotWritable, title, output};
-    else
-        report.problems << Problem{Problem::Failed, title, run.failure};
+    else // the summary replaces mencoder's output: it keeps the reason
+        report.problems << Problem{Problem::Failed, title, run.failureWithReason()};
 }
 
 QCoro::Task<> TFrmFileOrDevice_f::ripPause(std::chrono::milliseconds length)

@@ -2,6 +2,7 @@
 #include "EngineFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -338,8 +339,10 @@ TEST_F(EngineFfmpegTest, TheLogKeepsABoundedTailOfALargeOutput)
 TEST_F(EngineFfmpegTest, AFloodOfWarningsEndsAsTheRunDid)
 {
     struct Case { int exitCode; bool done; QString lastLine; };
-    const QList<Case> cases = {{0, true, "last words"},
-                               {1, false, "ffmpeg ended with an error (exit code 1). The item is not converted."}};
+    const QList<Case> cases = {
+        {0, true, "last words"},
+        {1, false, "last words \u2014 ffmpeg ended with an error (exit code 1). The item is not converted."}};
+    w->show();
     choosePreset();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.exitCode);
@@ -354,6 +357,12 @@ TEST_F(EngineFfmpegTest, AFloodOfWarningsEndsAsTheRunDid)
         const QString log = a->log()->toPlainText();
         EXPECT_EQ(log.split('\n').last(), c.lastLine) << log.right(300).toStdString();
         EXPECT_LE(log.size(), 4096 + 200);
+        if (!c.done) { // the reason is in view, not only somewhere above it
+            QScrollBar *bar = a->log()->verticalScrollBar();
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_TRUE(visibleLines(a->log()).join('\n').contains("last words"))
+                << visibleLines(a->log()).join('\n').toStdString();
+        }
         if (c.done) { // the latest chunk less its first two lines; the whole chunk as the hint
             EXPECT_LE(a->log()->toolTip().toUtf8().size(), 999);
             EXPECT_TRUE(a->log()->toolTip().endsWith("muxing overhead: 0.1%\nlast words\n"));
@@ -376,6 +385,7 @@ TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
         return;
     }
     const QString folder = privateMountDir();
+    w->show();
     ASSERT_TRUE(makeClip(mediaPath("holiday.avi"), 12, "320x240"));
     w->RbKonvertaltMappa->setItemIndex(1);
     w->TeMyVideoDir->setText(folder);
@@ -405,6 +415,95 @@ TEST_F(EngineFfmpegTest, AFullOutputDiskLeavesTheEarlierOutputAndTheItemToDo)
     EXPECT_TRUE(log.contains("No space left on device")) << log.toStdString();
     EXPECT_TRUE(item->log()->document()->lastBlock().text().endsWith("The item is not converted."))
         << log.toStdString();
+    // The reason is in view without scrolling: the box, scrolled to its end,
+    // shows it at the start of the last line, the file named as the user
+    // knows it.
+    QScrollBar *bar = item->log()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QString shown = visibleLines(item->log()).join('\n');
+    EXPECT_TRUE(shown.contains("Error closing file holiday.aviTo.avi: No space left on device")) << shown.toStdString();
+    EXPECT_TRUE(item->log()->document()->lastBlock().text().startsWith(
+        "Error closing file holiday.aviTo.avi: No space left on device \u2014 ffmpeg "))
+        << log.toStdString();
+}
+
+namespace {
+// The real encoder; the disk is filled up just before the still frame's
+// run, so the video fits and its picture does not.
+class DiskFullForTheStillFrame : public ProcessJob
+{
+public:
+    DiskFullForTheStillFrame(QString folder, QObject *parent) : ProcessJob(999, parent), m_folder(std::move(folder)) {}
+    QCoro::Task<ProcessOutcome> run(QString program, QStringList args) override
+    {
+        fillBeforeStillFrame(args);
+        co_return co_await ProcessJob::run(program, args);
+    }
+
+private:
+    void fillBeforeStillFrame(const QStringList &args) const
+    {
+        if (!args.last().endsWith(QStringLiteral(".png")))
+            return;
+        QFile filler(m_folder + "/filler");
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+    QString m_folder;
+};
+} // namespace
+
+// Room for the video but not for its picture, with an earlier picture of
+// that name beside it: the video is done, the earlier picture stays as it
+// was, and the item's last line says that the picture could not be made,
+// why, and that the one beside the video is an earlier one.
+TEST_F(EngineFfmpegTest, AStillFrameThatCannotBeWrittenLeavesTheVideoDoneAndSaysSo)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    if (privateMountDir().isEmpty()) {
+        QTemporaryDir dir;
+        EXPECT_EQ(rerunInPrivateMount(dir.path(), "size=1m",
+                                      "EngineFfmpegTest.AStillFrameThatCannotBeWrittenLeavesTheVideoDoneAndSaysSo"),
+                  0);
+        return;
+    }
+    const QString folder = privateMountDir();
+    w->show();
+    ASSERT_TRUE(makeClip(mediaPath("a.avi"), 2));
+    w->RbKonvertaltMappa->setItemIndex(1);
+    w->TeMyVideoDir->setText(folder);
+    w->ChBKeplopas->setChecked(true);
+    w->EdKeplopas->setText("1");
+    const QString out = folder + "/a.aviTo.mp4";
+    QImage earlierPicture(16, 12, QImage::Format_RGB32);
+    earlierPicture.fill(Qt::darkRed);
+    ASSERT_TRUE(earlierPicture.save(stillFramePath(out), "PNG"));
+    const QByteArray earlierStill = fileBytes(stillFramePath(out));
+    w->Engine->jobFactory = [folder](QObject *parent) { return new DiskFullForTheStillFrame(folder, parent); };
+    TFrKezelorekordF *item = addItem("a.avi");
+    choosePreset();
+    convert();
+
+    const QString log = item->log()->toPlainText();
+    EXPECT_TRUE(isDone(item)) << log.toStdString();
+    EXPECT_EQ(item->item().ConvertedPath, out);
+    EXPECT_GT(QFileInfo(out).size(), 0);
+    EXPECT_EQ(fileBytes(stillFramePath(out)), earlierStill);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.aviTo.mp4", "a.aviTo.mp4.png", "filler"}));
+    const QString last = item->log()->document()->lastBlock().text();
+    EXPECT_TRUE(last.startsWith("The still frame could not be made, a.aviTo.mp4.png beside the video is an earlier "
+                                "picture: "))
+        << log.toStdString();
+    EXPECT_TRUE(last.endsWith("No space left on device.")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not converted")) << log.toStdString();
+    // What the line says first is in view.
+    const QString shown = visibleLines(item->log()).join('\n');
+    EXPECT_TRUE(shown.contains("a.aviTo.mp4.png beside the video is an earlier picture")) << shown.toStdString();
 }
 
 // ffmpeg refuses 12.5 frames per second for MPEG-2 in an early line of its

@@ -13,11 +13,31 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
+
+// What a log box shows as it stands: each line wholly in view, as far as
+// the box's width reaches (its lines do not wrap).
+inline QStringList visibleLines(QPlainTextEdit *log)
+{
+    const QSize view = log->viewport()->size();
+    QStringList lines;
+    for (QTextBlock block = log->document()->firstBlock(); block.isValid(); block = block.next()) {
+        const QRect at = log->cursorRect(QTextCursor(block));
+        if (at.top() < 0 || at.bottom() >= view.height())
+            continue;
+        const int y = at.center().y();
+        const int from = log->cursorForPosition(QPoint(0, y)).position() - block.position();
+        const int to = log->cursorForPosition(QPoint(view.width() - 1, y)).position() - block.position();
+        lines << block.text().mid(from, to - from);
+    }
+    return lines;
+}
 
 // An encoder template of the form the presets write.
 inline const QString kMp4Template = QStringLiteral(

@@ -3,6 +3,7 @@
 #include "core/ConversionCommands.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -258,4 +259,78 @@ TEST_F(EngineTest, TheLogShowsItsNewestLinesAfterEachChunk)
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(a->log()->document()->lastBlock().text().endsWith("The item is not converted."));
+}
+
+// The item's failure lines in each language: the tool's reason leads a
+// failed conversion's line (its hidden file named as the output) and stays
+// in view; a still frame that could not be made is named with its reason,
+// and an earlier picture beside the video is said to be one.
+TEST_F(EngineTest, TheItemsFailureLinesInEachLanguage)
+{
+    struct Language
+    {
+        QAction *item;
+        const char *notConverted, *stillFailed, *stillFailedEarlier;
+    };
+    const Language languages[] = {
+        {w->HUN, "Az elem nincs konvertálva.", "A(z) %1 állókép nem készülhetett el: %2",
+         "Az állókép nem készülhetett el, a videó melletti %1 egy korábbi kép: %2"},
+        {w->Romanian1, "Elementul nu este convertit.", "Cadrul static %1 nu a putut fi creat: %2",
+         "Cadrul static nu a putut fi creat, %1 de lângă videoclip este o imagine mai veche: %2"},
+        {w->ENG, "The item is not converted.", "The still frame %1 could not be made: %2",
+         "The still frame could not be made, %1 beside the video is an earlier picture: %2"},
+    };
+    w->show();
+    choosePreset();
+    w->ChBKeplopas->setChecked(true);
+    // The failing run says that the disk is full, naming the file it writes.
+    int failing = -1;
+    child.chunksFor = [this, &failing](int run) {
+        if (run != failing)
+            return QStringList{"Stream mapping:\nframe=   25 fps=0.0 q=2.0 Lsize=  10kB time=00:00:01.00\n"};
+        return QStringList{"Stream mapping:\nav_interleaved_write_frame(): No space left on device\nError closing file "
+                           + child.runs[run].last() + ": No space left on device\nConversion failed!\n"};
+    };
+    child.exitCodeFor = [&failing](int run) { return run == failing ? 1 : 0; };
+    for (const Language &l : languages) {
+        l.item->trigger();
+        w->logoget->stop(); // no banner from the web
+        const QString code = w->Host.LangCode;
+        SCOPED_TRACE(code.toStdString());
+
+        // The conversion fails.
+        TFrKezelorekordF *a = addItem("a" + code + ".avi");
+        failing = int(child.runs.size());
+        convert();
+        EXPECT_TRUE(isToDo(a));
+        const QString name = QFileInfo(a->item().ConvertedPath).fileName();
+        EXPECT_EQ(a->log()->document()->lastBlock().text(),
+                  "Error closing file " + name + ": No space left on device \u2014 ffmpeg ended with an error (exit code 1). "
+                      + QString::fromUtf8(l.notConverted));
+        EXPECT_TRUE(visibleLines(a->log()).join('\n').contains("Error closing file " + name + ": No space left on device"))
+            << visibleLines(a->log()).join('\n').toStdString();
+        w->List->setState(a->objectName(), ConversionItem::State::Done);
+
+        // The video is made, its still frame is not: with an earlier picture
+        // beside it, which stays, and without one.
+        for (const bool earlier : {true, false}) {
+            TFrKezelorekordF *b = addItem((earlier ? "b" : "c") + code + ".avi");
+            const QString picture = mediaPath((earlier ? "b" : "c") + code + ".aviTo.mp4.png");
+            if (earlier) {
+                QFile f(picture);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("earlier picture") > 0);
+            }
+            const int video = int(child.runs.size());
+            failing = video + 1;
+            convert();
+            ASSERT_EQ(child.runs.size(), video + 2);
+            EXPECT_TRUE(isDone(b));
+            EXPECT_EQ(fileBytes(picture), earlier ? QByteArray("earlier picture") : QByteArray());
+            EXPECT_EQ(b->log()->document()->lastBlock().text(),
+                      QString::fromUtf8(earlier ? l.stillFailedEarlier : l.stillFailed)
+                          .arg(QFileInfo(picture).fileName(),
+                               "Error closing file " + QFileInfo(picture).fileName() + ": No space left on device."));
+            w->List->setState(b->objectName(), ConversionItem::State::Done);
+        }
+    }
 }

@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -332,4 +335,28 @@ TEST(ItemFrameControls, BusyIndicatorTicksBeforeTheControlsExist)
     EXPECT_LE(bar, 50);
     frame.Timer1Timer();
     EXPECT_EQ(frame.ProgressBar1()->value(), bar); // the next tick shows that step
+}
+
+// A failed item whose frame comes into view only later: once its controls
+// are laid out, the log shows its newest lines, the failure line last.
+TEST(ItemFrameControls, AFailureToldBeforeTheControlsExistShowsItsNewestLines)
+{
+    QWidget list;
+    list.resize(700, 200);
+    auto *frame = new TFrKezelorekordF(&list);
+    frame->setGeometry(0, 0, 700, 108);
+    ConversionItem item;
+    item.name = QStringLiteral("Frmppnl0");
+    item.logText = QStringLiteral("line 1\nline 2\nline 3\nline 4\nthe reason");
+    item.failureLine = QStringLiteral("the reason \u2014 ffmpeg ended with an error (exit code 1).");
+    item.logRevision = 1;
+    frame->showItem(item);
+    ASSERT_FALSE(frame->controlsMade());
+    list.show();
+    QScrollBar *bar = frame->log()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0 && frame->log()->viewport()->height() < 60; }));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QRect last = frame->log()->cursorRect(QTextCursor(frame->log()->document()->lastBlock()));
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), frame->log()->viewport()->height());
 }

@@ -277,7 +277,11 @@ TEST(TListProcessorMedia, AConversionOnAFullDiskLeavesNothingAndKeepsTheDownload
         b.convert("60");
         const QString output = b.out() + "AudioVideo/clip-abc.mp4_new.avi";
         EXPECT_EQ(b.status->text(), "Conversion failed") << b.joined().toStdString();
-        EXPECT_GE(b.find("ERROR Conversion failed: " + output + ": ffmpeg "), 0) << b.joined().toStdString();
+        const qsizetype error = b.find("ERROR Conversion failed: " + output + ": ffmpeg ");
+        ASSERT_GE(error, 0) << b.joined().toStdString();
+        // The line gives ffmpeg's reason, the output named as the user knows it.
+        EXPECT_TRUE(b.log[error].endsWith(": Error closing file clip-abc.mp4_new.avi: No space left on device"))
+            << b.log[error].toStdString();
         EXPECT_EQ(fileBytes(download), original);
         EXPECT_EQ(QDir(b.out() + "AudioVideo").entryList(QDir::Files | QDir::Hidden), QStringList{"clip-abc.mp4"});
         EXPECT_EQ(b.record.DownloadedLocalFilePath, download) << "the kept download is handed on";

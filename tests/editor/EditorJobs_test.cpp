@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -236,6 +237,24 @@ TEST_F(RenderFixture, ARenderReusesWhatIsKnownOfASource)
     EXPECT_TRUE(render({renderClip(a, 0, 20)}));
     ASSERT_EQ(probes.runs.size(), 4);
     EXPECT_EQ(probes.runs[2].last(), a);
+
+    // Another file of the same size with the modification time set back,
+    // written at a later tick of the file system's clock.
+    const QDateTime modified = QFileInfo(a).lastModified();
+    const QDateTime statusChanged = QFileInfo(a).metadataChangeTime();
+    ASSERT_TRUE(waitFor([&] {
+        dir.writeFile("tick", "tick");
+        return QFileInfo(dir.file("tick")).metadataChangeTime() > statusChanged;
+    }));
+    dir.writeFile("a.avi", "clip b, made again");
+    QFile replaced(a);
+    ASSERT_TRUE(replaced.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(replaced.setFileTime(modified, QFileDevice::FileModificationTime));
+    replaced.close();
+    ASSERT_EQ(QFileInfo(a).lastModified(), modified);
+    EXPECT_TRUE(render({renderClip(a, 0, 20)}));
+    ASSERT_EQ(probes.runs.size(), 6);
+    EXPECT_EQ(probes.runs[4].last(), a);
 }
 
 // ffmpeg's own summary of the join gives its length: the result is not
@@ -356,8 +375,8 @@ TEST_F(RenderFixture, FailedToolsHandNothingOver)
     tools.exitCodeFor = [](int run) { return run == 2 ? 1 : 0; };
     EXPECT_FALSE(render(twoClips()));
     EXPECT_EQ(tools.runs.size(), 3);
-    EXPECT_EQ(memoLines.filter("ffmpeg ended with an error (exit code 1).").size(), 1);
-    EXPECT_EQ(memoLines.filter("last line").size(), 1); // the tool's last words above it
+    EXPECT_EQ(memoLines.filter("ffmpeg ended with an error (exit code 1): last line").size(), 1);
+    EXPECT_EQ(memoLines.filter("last line").size(), 2); // the tool's last words above it, and its reason on it
     EXPECT_TRUE(host.addedFiles.isEmpty());
 
     // A failed cut: no join over a missing clip.
@@ -451,13 +470,13 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     tools.exitCodeFor = [](int run) { return run == 0 ? 1 : 0; };
     QCoro::waitFor(jobs.addImages({dir.file("a.png")}));
     EXPECT_TRUE(made.isEmpty());
-    EXPECT_EQ(memoLines.filter("convert ended with an error (exit code 1).").size(), 1);
+    EXPECT_EQ(memoLines.filter("convert ended with an error (exit code 1): last line").size(), 1);
     EXPECT_EQ(tools.runs.size(), 1); // no silent track for a picture video that was not made
     // No success line: the picture's lines end with the tool's reason.
     ASSERT_GE(memoLines.size(), 4);
     EXPECT_EQ(memoLines.first(), "Begin image process");
     EXPECT_EQ(memoLines[1], "Create image video");
-    EXPECT_EQ(memoLines[memoLines.size() - 2], "convert ended with an error (exit code 1).");
+    EXPECT_EQ(memoLines[memoLines.size() - 2], "convert ended with an error (exit code 1): last line");
     EXPECT_EQ(memoLines.last(), "End image process");
     for (const char *success : {"Image video creted", "Create blank audio track", "Createed blank audio complett"})
         EXPECT_FALSE(memoLines.contains(success)) << success;
@@ -473,7 +492,7 @@ TEST_F(RenderFixture, PictureJobWithAFailedToolAddsNoSource)
     ASSERT_GE(memoLines.size(), 6);
     EXPECT_EQ(memoLines.mid(0, 4), QStringList({"Begin image process", "Create image video", "Image video creted",
                                                "Create blank audio track"}));
-    EXPECT_EQ(memoLines[memoLines.size() - 2], "ffmpeg ended with an error (exit code 1).");
+    EXPECT_EQ(memoLines[memoLines.size() - 2], "ffmpeg ended with an error (exit code 1): last line");
     EXPECT_EQ(memoLines.last(), "End image process");
     EXPECT_FALSE(memoLines.contains("Createed blank audio complett"));
     EXPECT_FALSE(QFile::exists(work("pictureTo.mpg")));

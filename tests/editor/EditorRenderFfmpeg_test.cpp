@@ -3,12 +3,15 @@
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 // Renders and picture videos with the real ffmpeg, ffprobe and convert on
 // generated 2-second clips.
@@ -308,11 +311,60 @@ TEST_F(RealRender, AJoinOnAFullDiskHandsNothingOver)
         EXPECT_TRUE(host.addedFiles.isEmpty());
         const QString memo = memoLines.join('\n');
         EXPECT_TRUE(memo.contains("No space left on device")) << memo.toStdString();
-        EXPECT_EQ(memoLines.filter(QRegularExpression("^ffmpeg (ended with an error|could not write its output)")).size(), 1)
+        const QStringList failures =
+            memoLines.filter(QRegularExpression("^ffmpeg (ended with an error|could not write its output)"));
+        ASSERT_EQ(failures.size(), 1) << memo.toStdString();
+        // The failure line gives ffmpeg's reason: the memo's last lines show it.
+        EXPECT_TRUE(failures.first().endsWith(": Error closing file VideoEdition_1-2.avi: No space left on device"))
             << memo.toStdString();
         EXPECT_EQ(memoLines.last(), EditorJobs::kEndRendering);
         return;
     }
     QTemporaryDir small;
     EXPECT_EQ(rerunInPrivateMount(small.path(), "size=64k", "RealRender.AJoinOnAFullDiskHandsNothingOver"), 0);
+}
+
+// A source replaced by another file of the same size whose modification
+// time is set back, as "cp new.avi src.avi && touch -r ref src.avi" does:
+// the render probes it again and checks its length against the new file.
+TEST_F(RealRender, ASourceReplacedWithItsTimeSetBackIsProbedAgain)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    REQUIRE_TOOL(ffprobe, "ffprobe");
+    REQUIRE_TOOL(cp, "cp");
+    REQUIRE_TOOL(touch, "touch");
+    // 200 raw frames each, at 25 and at 39.0625 frames per second: 8 s and
+    // 5.12 s in two files of the same size.
+    const QString src = dir.file("src.avi"), replacement = dir.file("new.avi"), ref = dir.file("ref");
+    for (const auto &[file, rate] : {std::pair{src, QStringLiteral("25")}, std::pair{replacement, QStringLiteral("625/16")}}) {
+        int code = -1;
+        runTool(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=" + rate, "-frames:v",
+                         "200", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", file},
+                &code);
+        ASSERT_EQ(code, 0) << file.toStdString();
+    }
+    ASSERT_EQ(QFileInfo(src).size(), QFileInfo(replacement).size());
+    jobs.sourceProbes().learn(src); // as when it joined the sources
+    ASSERT_NEAR(QCoro::waitFor(jobs.sourceProbes().answerFor(src)).streams.seconds, 8.0, 0.05);
+
+    int code = -1;
+    runTool(touch, {"-r", src, ref}, &code);
+    ASSERT_EQ(code, 0);
+    // At a later tick of the file system's clock than the source's last change.
+    const QDateTime statusChanged = QFileInfo(src).metadataChangeTime();
+    ASSERT_TRUE(waitFor([&] {
+        runTool(touch, {dir.file("tick")});
+        return QFileInfo(dir.file("tick")).metadataChangeTime() > statusChanged;
+    }));
+    runTool(cp, {replacement, src}, &code);
+    ASSERT_EQ(code, 0);
+    runTool(touch, {"-r", ref, src}, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(QFileInfo(src).lastModified(), QFileInfo(ref).lastModified());
+
+    ASSERT_TRUE(render({renderClip(src, 0, 80)})) << memoLines.join('\n').toStdString();
+    EXPECT_TRUE(memoLines.filter("The joined file is").isEmpty()) << memoLines.join('\n').toStdString();
+    ASSERT_EQ(host.addedFiles.size(), 1);
+    EXPECT_NEAR(probe(ffprobe, host.addedFiles.first()).duration, 5.12, 0.5);
+    EXPECT_NEAR(QCoro::waitFor(jobs.sourceProbes().answerFor(src)).streams.seconds, 5.12, 0.05);
 }

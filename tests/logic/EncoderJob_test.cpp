@@ -100,3 +100,45 @@ TEST(EncoderJob, TheWholeFileCheckJudgesTheMadeFile)
         EXPECT_EQ(run.failure, whole ? QString() : "mencoder could not write its output (the disk may be full).");
     }
 }
+
+// The tool's reason for a failed run, with its hidden file named as the
+// output; none for a run that ended well or was stopped.
+TEST(EncoderJob, AFailedRunKeepsTheToolsReason)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath("a.aviTo.mp4");
+    const QString temporary = temporaryOutputPath(output);
+    struct Case
+    {
+        const char *name;
+        QString script;
+        bool stop;
+        QString reason;
+        QString failureWithReason;
+    };
+    const QList<Case> cases = {
+        {"full disk", "printf 'Error closing file %s: No space left on device\\nConversion failed!\\n' \"$1\"; exit 1",
+         false, "Error closing file a.aviTo.mp4: No space left on device",
+         "ffmpeg ended with an error (exit code 1): Error closing file a.aviTo.mp4: No space left on device"},
+        {"write failure with exit 0", "printf x > \"$1\"; printf 'av_interleaved_write_frame(): No space left on device\\n'",
+         false, "av_interleaved_write_frame(): No space left on device",
+         "ffmpeg could not write its output (the disk may be full): av_interleaved_write_frame(): No space left on "
+         "device"},
+        {"a long reason", "printf 'Unknown encoder %0300d\\n' 0; exit 1", false, "Unknown encoder " + QString(300, u'0'),
+         "ffmpeg ended with an error (exit code 1): Unknown encoder " + QString(44, u'0') + QChar(0x2026)
+             + QString(59, u'0')},
+        {"stopped", "echo started; exec sleep 20", true, "", "ffmpeg ended abnormally."},
+        {"succeeds", "printf new > \"$1\"; echo done", false, "", ""},
+    };
+    for (const Case &c : cases) {
+        EncoderJob job([&c](QObject *parent) { return new ScriptJob(c.script, parent); });
+        if (c.stop)
+            job.setChunkHandler([&job](const QString &) { job.stop(); });
+        QStringList args;
+        args << temporary;
+        const EncoderRun run = QCoro::waitFor(job.run("ffmpeg", args, output, temporary));
+        EXPECT_EQ(run.reason, c.reason) << c.name;
+        EXPECT_EQ(run.failureWithReason(), c.failureWithReason) << c.name;
+        QFile::remove(output);
+    }
+}

@@ -132,6 +132,37 @@ TEST(OutputFiles, WriteFailuresInToolOutput)
         EXPECT_EQ(reportsWriteFailure(QString::fromUtf8(c.text)), c.failure) << c.text;
 }
 
+// The line that says why a tool failed, as ffmpeg and others write it.
+TEST(OutputFiles, TheToolsFailureLine)
+{
+    struct Case
+    {
+        const char *output;
+        const char *line;
+    };
+    const Case cases[] = {
+        // A full disk: the line naming the file, though more follows it.
+        {"av_interleaved_write_frame(): No space left on device\n"
+         "Error writing trailer of /o/.a.converting.mp4: No space left on device\n"
+         "frame=  265 fps=0.0 q=1.0 Lsize=     256kB time=00:00:10.86 bitrate= 193.0kbits/s\n"
+         "video:433kB audio:92kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n"
+         "[out#0/mp4 @ 0x55bfffded580] Error closing file /o/.a.converting.mp4: No space left on device\n"
+         "[aac @ 0x55bfffded580] Qavg: 134.266\nConversion failed!\n",
+         "Error closing file /o/.a.converting.mp4: No space left on device"},
+        // The line before "Conversion failed!", past the progress and summary.
+        {"Stream mapping:\n[mpeg2video @ 0x5] MPEG-1/2 does not support 12/1 fps\n"
+         "frame=    0 fps=0.0 q=0.0 size=0kB\rframe=    0 fps=0.0 q=0.0 Lsize=0kB\r\n"
+         "    Last message repeated 3 times\r\nConversion failed!\r\n",
+         "MPEG-1/2 does not support 12/1 fps"},
+        {"Input #0\n/v/bad.avi: Invalid data found when processing input\n", "/v/bad.avi: Invalid data found when processing input"},
+        {"MEncoder 1.5\nVideo stream is mandatory!\n\nExiting... (End of file)\n", "Video stream is mandatory!"},
+        {"size=     100kB time=00:00:04.00 bitrate= 1.0kbits/s\n", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(toolFailureLine(QString::fromUtf8(c.output)), QString::fromUtf8(c.line)) << c.output;
+}
+
 namespace {
 
 bool aviBytesWhole(QByteArray bytes)

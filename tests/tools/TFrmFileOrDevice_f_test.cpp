@@ -300,6 +300,25 @@ TEST(DvdRipWindow, SuccessOnlyForARunThatWentThroughAndMadeFiles)
     }
 }
 
+// The summary takes the place of mencoder's output in the log: a title that
+// failed keeps mencoder's reason there.
+TEST(DvdRipWindow, AFailedTitleKeepsMencodersReasonInTheSummary)
+{
+    RipWindow r;
+    r.ready(false);
+    r.disc(0);
+    r.script.chunksFor = [](int run) {
+        if (run == 0)
+            return QStringList{"MEncoder 1.5\nVideo stream is mandatory!\n\nExiting... (End of file)\n"};
+        return QStringList{"There are 2 titles on this DVD.\nCannot open file/device.\n\nExiting...\n"};
+    };
+    r.rip();
+    const QString summary = r.w->MeRipLog->toPlainText();
+    EXPECT_TRUE(summary.contains(
+        "Title 1 could not be ripped: mencoder ended with an error (exit code 1): Video stream is mandatory!"))
+        << summary.toStdString();
+}
+
 TEST(DvdRipWindow, StopEndsTheRunAfterTheCurrentTitle)
 {
     RipWindow r;
