@@ -9,6 +9,7 @@
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -35,6 +36,37 @@ const char *const kCaptionKeys[] = {
     "FrKezelorekordF->ListView1->Columns->Items[1]->Caption",
     "FrKezelorekordF->ListView1->Columns->Items[2]->Caption",
     "FrKezelorekordF->ListView1->Columns->Items[3]->Caption",
+};
+
+// Each frame shown in a visible list under the pointer makes Qt ask the X
+// server where the pointer is, to send enter and leave events to what came
+// under it: one round trip a frame, most of an import's cost on a display.
+// Qt asks nothing while a widget holds the mouse, so the list holds it for
+// a slice of frames; no input is read before the slice ends and lets it go.
+class PointerHeldBy
+{
+public:
+    explicit PointerHeldBy(QWidget *holder)
+    {
+        // Only while the pointer rests over this window (elsewhere Qt asks
+        // nothing), and never over another hold, an open menu or a pressed
+        // button.
+        if (!holder->isVisible() || !holder->window()->underMouse() || QWidget::mouseGrabber()
+            || QApplication::activePopupWidget() || QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        holder->grabMouse();
+        m_holder = holder;
+    }
+    ~PointerHeldBy()
+    {
+        if (m_holder && QWidget::mouseGrabber() == m_holder)
+            m_holder->releaseMouse();
+    }
+    PointerHeldBy(const PointerHeldBy &) = delete;
+    PointerHeldBy &operator=(const PointerHeldBy &) = delete;
+
+private:
+    QPointer<QWidget> m_holder;
 };
 
 } // namespace
@@ -91,6 +123,7 @@ QCoro::Task<> TFrmVelantrix_f::addPendingFiles()
             continue;
         }
         const QStringList captions = itemFrameCaptions(); // the language of this moment
+        const PointerHeldBy held(listArea);
         QElapsedTimer slice;
         slice.start();
         for (int made = 0; !m_pendingAdds.isEmpty()

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -155,8 +156,12 @@ int main(int argc, char **argv)
     Styles::applyStyle(QStringLiteral("Ruby Graphite")); // as the program starts
     TFrmVelantrix_f window;
     window.show();
-    if (onX)
+    if (onX) {
         pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 10000);
+        // The pointer rests over the list, as after files were dropped on it.
+        QCursor::setPos(window.ScrollBox1->viewport()->mapToGlobal(window.ScrollBox1->viewport()->rect().center()));
+        pumpUntil([&] { return window.underMouse(); }, 5000);
+    }
     if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("preset"))
         window.CmbVideoBeallitas->setCurrentIndex(1);
     pump(100);
