@@ -147,7 +147,7 @@ TEST_F(ConversionListX11, ItemsFarDownTakeClicksFocusAndTabAndAreDrawn)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     fillList(clip);
-    EXPECT_LE(nativeWidgetsIn(window.get()), 0);
+    EXPECT_EQ(nativeWidgetsIn(window.get()), 0);
 
     const auto frames = window->itemFrames();
     QPointer<TFrKezelorekordF> target = frames[390];
@@ -178,11 +178,43 @@ TEST_F(ConversionListX11, ItemsFarDownTakeClicksFocusAndTabAndAreDrawn)
     EXPECT_NE(window->List->item(frames[389]->objectName()), nullptr);
     EXPECT_NE(window->List->item(frames[391]->objectName()), nullptr);
 
+    // After a scroll by the wheel or by PageDown, the frames then in view are drawn.
+    QScrollBar *bar = window->ScrollBox1->verticalScrollBar();
+    auto frameInView = [&]() -> TFrKezelorekordF * {
+        QWidget *viewport = window->ScrollBox1->viewport();
+        QWidget *w = window->ScrollBox1->widget()->childAt(
+            window->ScrollBox1->widget()->mapFrom(viewport, viewport->rect().center()));
+        while (w && !qobject_cast<TFrKezelorekordF *>(w))
+            w = w->parentWidget();
+        return qobject_cast<TFrKezelorekordF *>(w);
+    };
+    auto drawnInView = [&] {
+        TFrKezelorekordF *f = frameInView();
+        return f && f->controlsMade() && distinctColours(shownOnScreen(f)) > 8;
+    };
+    bar->setValue(bar->maximum() / 2); // the PageDowns end past 32,767 px
+    int before = bar->value();
+    const QPoint middle = placeOnScreen(window->ScrollBox1->viewport())
+                          + window->ScrollBox1->viewport()->rect().center();
+    runTool(xdotool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle.x()),
+                      QString::number(middle.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                      QStringLiteral("40"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("5")},
+            &exit);
+    ASSERT_TRUE(waitFor([&] { return bar->value() > before; }));
+    ASSERT_TRUE(waitFor(drawnInView));
+    before = bar->value();
+    window->ScrollBox1->setFocus();
+    runTool(xdotool, {QStringLiteral("key"), QStringLiteral("--repeat"), QStringLiteral("30"),
+                      QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("Page_Down")},
+            &exit);
+    ASSERT_TRUE(waitFor([&] { return bar->value() > before; }));
+    ASSERT_TRUE(waitFor(drawnInView));
+
     // After a jump to the end, the last items are drawn at once.
-    window->ScrollBox1->verticalScrollBar()->setValue(window->ScrollBox1->verticalScrollBar()->maximum());
+    bar->setValue(bar->maximum());
     QPointer<TFrKezelorekordF> last = frames.last();
     ASSERT_TRUE(waitFor([&] { return last->controlsMade() && distinctColours(shownOnScreen(last)) > 8; }));
-    EXPECT_LE(nativeWidgetsIn(window.get()), 0);
+    EXPECT_EQ(nativeWidgetsIn(window.get()), 0);
 }
 
 TEST_F(ConversionListX11, APreviewFarDownPlaysInItsPanelAndKeepsToItsPartOfTheList)
