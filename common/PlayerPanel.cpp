@@ -81,42 +81,34 @@ void PlayerPanel::placeNativeWindow()
     native->setMask(shown == rect() ? QRegion() : QRegion(shown));
 }
 
-bool PlayerPanel::event(QEvent *event)
+void PlayerPanel::follow(QEvent::Type change)
 {
-    const bool done = QWidget::event(event);
-    if (!m_ancestors.isEmpty() || testAttribute(Qt::WA_NativeWindow)) {
-        switch (event->type()) {
-        case QEvent::ParentChange:
-            followAncestors();
-            placeNativeWindow();
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::WinIdChange:
-            placeNativeWindow();
-            break;
-        default:
-            break;
-        }
-    }
-    return done;
-}
-
-bool PlayerPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ParentChange: // an ancestor moved elsewhere: a new chain to follow
+    switch (change) {
+    case QEvent::ParentChange: // moved elsewhere: a new chain of ancestors to follow
         followAncestors();
         placeNativeWindow();
         break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
+    case QEvent::WinIdChange:
         placeNativeWindow();
         break;
     default:
         break;
     }
+}
+
+bool PlayerPanel::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    if (testAttribute(Qt::WA_NativeWindow))
+        follow(event->type());
+    return done;
+}
+
+bool PlayerPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    follow(event->type()); // one of its ancestors
     return QWidget::eventFilter(watched, event);
 }

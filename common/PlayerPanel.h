@@ -1,4 +1,5 @@
 #pragma once
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -40,6 +41,9 @@ protected:
 
 private:
     void becomeNative();
+    // Keeps the native window in place after a change of the panel or of
+    // one of its ancestors.
+    void follow(QEvent::Type change);
     void followAncestors();
     void placeNativeWindow();
 
