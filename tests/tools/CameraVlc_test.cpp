@@ -357,7 +357,10 @@ TEST_F(CameraOnLibvlc, ACableHidesItsControlsOnlyAfterThePictureCame)
     ASSERT_TRUE(sender);
     sender->play();
     EXPECT_TRUE(waitFor([&] { return !cableControlsShown(cable); }, 90000));
-    EXPECT_TRUE(cable.CablePlayer()->hasVideoOutput());
+    // The window goes by its first picture; the library's video output may
+    // vanish for a moment after that (seen right after it was made), so
+    // this waits for it rather than reading it once.
+    EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->hasVideoOutput(); }, 30000));
     EXPECT_FALSE(cable.Notice->isVisible());
     EXPECT_FALSE(cable.Panel1->isVisible());
     EXPECT_FALSE(cable.JvRollOut1->isVisible());
