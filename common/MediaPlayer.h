@@ -59,6 +59,15 @@ public:
     virtual bool hasVideoOutput() const { return true; }
     // True when the media has a picture to show (known once it plays).
     virtual bool hasVideoTrack() const { return true; }
+    // Bytes the media's input has read so far as the library counts them
+    // (its access or its demuxer, whichever counted more); 0 while it counted
+    // none. An RTP receiver reads its own packets and may count none at all.
+    virtual qint64 inputBytesRead() const { return 0; }
+    // True once the library said that what arrived cannot be played, such as
+    // RTP packets whose payload only a session description would explain.
+    virtual bool inputRejected() const { return false; }
+    // True once anything reached the media's input, playable or not.
+    bool inputArrived() const { return inputBytesRead() > 0 || inputRejected(); }
 
     // The library's error messages, one line each, handed to `sink` on the
     // GUI thread (queued to `context`, which must outlive the player) until

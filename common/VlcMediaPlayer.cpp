@@ -64,6 +64,15 @@ public:
             && libvlc_event_attach(m_events, libvlc_MediaPlayerEncounteredError, &VlcPlayer::onError,
                                    this) != 0)
             m_events = nullptr;
+        // The library's error dialogs (each instance is this player's own)
+        // say what it could not do with what arrived.
+        static const libvlc_dialog_cbs dialogs{.pf_display_error = &VlcPlayer::onErrorDialog,
+                                               .pf_display_login = nullptr,
+                                               .pf_display_question = nullptr,
+                                               .pf_display_progress = nullptr,
+                                               .pf_cancel = nullptr,
+                                               .pf_update_progress = nullptr};
+        libvlc_dialog_set_callbacks(m_instance.get(), &dialogs, this);
     }
 
     ~VlcPlayer() override
@@ -72,6 +81,7 @@ public:
             libvlc_event_detach(m_events, libvlc_MediaPlayerEncounteredError, &VlcPlayer::onError,
                                 this);
         m_player.reset(); // stop and release the player before its instance
+        libvlc_dialog_set_callbacks(m_instance.get(), nullptr, nullptr);
         if (m_logging) // waits for a callback under way; none comes after
             libvlc_log_unset(m_instance.get());
         m_instance.reset();
@@ -135,10 +145,32 @@ public:
     bool hasVideoOutput() const override { return libvlc_media_player_has_vout(m_player.get()) > 0; }
     bool hasVideoTrack() const override { return libvlc_video_get_track_count(m_player.get()) > 0; }
 
+    qint64 inputBytesRead() const override
+    {
+        // The player hands out its media with a reference of the caller's.
+        const vlc::Media media(libvlc_media_player_get_media(m_player.get()));
+        libvlc_media_stats_t stats{};
+        if (!media || !libvlc_media_get_stats(media.get(), &stats))
+            return 0;
+        return qMax<qint64>(0, qMax(stats.i_read_bytes, stats.i_demux_read_bytes));
+    }
+
+    // A media that could not be opened at all fails instead.
+    bool inputRejected() const override { return m_rejected && !m_failed; }
+
 private:
     static void onError(const libvlc_event_t *, void *self)
     {
         static_cast<VlcPlayer *>(self)->m_failed = true; // called on a libvlc thread
+    }
+
+    // Called on a libvlc thread. Apart from a media that cannot be opened
+    // (which fails), the library gives up only on something that arrived:
+    // an RTP payload type that needs a session description, a codec it
+    // cannot decode.
+    static void onErrorDialog(void *self, const char *, const char *)
+    {
+        static_cast<VlcPlayer *>(self)->m_rejected = true;
     }
 
     // Called on libvlc's threads: the line goes to the GUI thread by a queued call.
@@ -159,6 +191,7 @@ private:
     vlc::Player m_player;
     libvlc_event_manager_t *m_events = nullptr;
     std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_rejected{false};
     bool m_logging = false;
     QObject *m_logContext = nullptr; // outlives the player (its owner releases it first)
     std::function<void(const QString &)> m_logSink;

@@ -23,7 +23,7 @@
 namespace {
 const QString kVolumeKey = QStringLiteral("TrackBarRecorderCable->Position");
 constexpr int kShownTicks = 6; // controls stay through this tick, go from the next
-constexpr int kNoStreamTicks = 20; // ticks without a picture before "no stream arrived"
+constexpr int kNoStreamTicks = 20; // ticks without a picture before the red notice says why
 } // namespace
 
 TFormCamCableF::TFormCamCableF(MainHost &host, QWidget *parent) : QDialog(parent), m_host(host)
@@ -219,9 +219,14 @@ void TFormCamCableF::watchForPicture()
         m_pictureShown = true;
         Notice->setVisible(false);
         m_waitNoticeShown = false;
-    } else if (++m_waitTicks == kNoStreamTicks + 1) {
-        showNotice(m_host.LangText(QStringLiteral("CableNoStream")).arg(EditLocalIp->text(), EditLocalPort->text()),
-                   true);
+    } else if (++m_waitTicks > kNoStreamTicks) {
+        // Silence, or packets that give no picture (a sender of another
+        // payload than the camera's MPEG-TS); what comes later updates it.
+        const QString key = m_player->inputArrived() ? QStringLiteral("CableNoPicture")
+                                                     : QStringLiteral("CableNoStream");
+        const QString text = m_host.LangText(key).arg(EditLocalIp->text(), EditLocalPort->text());
+        if (Notice->isHidden() || Notice->text() != text)
+            showNotice(text, true);
     }
 }
 

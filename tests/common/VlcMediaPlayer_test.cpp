@@ -42,6 +42,22 @@ TEST(VlcPlayer, MissingFileReportsFailure)
     player->play();
     EXPECT_TRUE(waitFor([&] { return player->failed(); }));
     EXPECT_EQ(player->isPlaying(), 0);
+    EXPECT_FALSE(player->inputArrived()); // it failed: nothing came to be refused
+}
+
+TEST(VlcPlayer, CountsTheBytesItsInputRead)
+{
+    REQUIRE_TOOL(ffmpeg, "ffmpeg");
+    QTemporaryDir dir;
+    const QString clip = dir.path() + QStringLiteral("/clip.mp4");
+    ASSERT_TRUE(makeClip(clip, 2.0));
+    auto player = mediaPlayers().create(PlayerArgs::kPreview, MediaSource::file(clip));
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->inputBytesRead(), 0);
+    player->play();
+    EXPECT_TRUE(waitFor([&] { return player->inputBytesRead() > 0; }));
+    EXPECT_TRUE(player->inputArrived());
+    EXPECT_FALSE(player->inputRejected());
 }
 
 TEST(VlcPlayer, SnapshotWritesAPngWithTheDummyOutput)

@@ -568,6 +568,17 @@ protected:
         editor.ListView2DblClick();
         return editor.PreviewPlayer != nullptr;
     }
+    // A preview that a seek woke plays only until its video output is up,
+    // then pauses: on a busy machine it plays for no more than a few
+    // milliseconds, too short for a poll to see. So this waits for its wait
+    // to end and for a player that stands still without having ended.
+    bool pausedAtThePicture()
+    {
+        auto *pauseWhenPlaying = editor.findChild<QTimer *>("PauseWhenPlaying");
+        return pauseWhenPlaying && waitFor([&] { return !pauseWhenPlaying->isActive(); })
+               && waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; })
+               && editor.PreviewPlayer->isActive();
+    }
     bool pausedAfterSelection()
     {
         return waitFor([&] { return !editor.TimerSelectionPlayer->isActive(); })
@@ -642,8 +653,7 @@ TEST_F(VideoEditorLibvlc, AfterItsEndEveryButtonAndTheSliderActOnThePicture)
     // The slider shows the picture at its position, paused.
     ASSERT_TRUE(waitFor([&] { return editor.TrackBar1->maximum() == 20; }));
     editor.TrackBar1->setValue(5);
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 1; }));
-    EXPECT_TRUE(waitFor([&] { return editor.PreviewPlayer->isPlaying() == 0; }));
+    EXPECT_TRUE(pausedAtThePicture());
     double at = pictureSeconds();
     EXPECT_GE(at, 0.45);
     EXPECT_LE(at, 0.7);

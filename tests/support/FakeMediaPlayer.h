@@ -25,6 +25,8 @@ struct FakePlayerState
     bool active = true;     // false: stopped or at its end (play() makes it active again)
     bool failed = false;    // the library could not open the media
     bool videoOutput = true; // a video output shows the media's picture
+    qint64 inputBytes = 0;   // what the library counted at the media's input
+    bool inputRejected = false; // the library gave up on what arrived
     // What setErrorLog() was given: a test calls it as the library would.
     std::function<void(const QString &)> errorLog;
     // snapshot(): each call is recorded; `snapshotHook` (when set) gives its
@@ -68,6 +70,8 @@ public:
     bool failed() const override { return st->failed; }
     bool isActive() const override { return st->active; }
     bool hasVideoOutput() const override { return st->videoOutput; }
+    qint64 inputBytesRead() const override { return st->inputBytes; }
+    bool inputRejected() const override { return st->inputRejected; }
     void setErrorLog(QObject *, std::function<void(const QString &)> sink) override { st->errorLog = std::move(sink); }
     std::shared_ptr<FakePlayerState> st;
 };

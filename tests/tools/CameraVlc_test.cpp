@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QUdpSocket>
@@ -297,6 +299,42 @@ TEST_F(CameraOnLibvlc, ACableWithNoSenderKeepsItsControlsAndSaysWhatItWaitsForTh
     cable.hide();
 }
 
+// MPEG-4 over RTP without a session description: packets arrive that the
+// viewer cannot show, and the notice says so rather than that none came.
+TEST_F(CameraOnLibvlc, ACableGivenAPayloadItCannotShowSaysThatAStreamArrives)
+{
+    const quint16 port = freeEvenPort();
+    ASSERT_NE(port, 0);
+    TFormCamCableF cable(*host);
+    cable.show();
+    cable.EditLocalIp->setText("127.0.0.1");
+    cable.EditLocalPort->setText(QString::number(port));
+    cable.ToolButton1->click();
+    ASSERT_NE(cable.CablePlayer(), nullptr);
+
+    QProcess sender;
+    sender.setProcessChannelMode(QProcess::MergedChannels);
+    sender.setStandardInputFile(QProcess::nullDevice());
+    sender.start(findTool("ffmpeg"), QStringList() << "-v" << "error" << "-re" << "-f" << "lavfi" << "-i"
+                                                   << "testsrc=size=320x240:rate=25" << "-t" << "60"
+                                                   << "-c:v" << "mpeg4" << "-f" << "rtp"
+                                                   << QStringLiteral("rtp://127.0.0.1:%1").arg(port));
+    ASSERT_TRUE(sender.waitForStarted());
+    auto stopSender = qScopeGuard([&] {
+        sender.kill();
+        sender.waitForFinished();
+    });
+    const QString arrives = host->LangText("CableNoPicture").arg("127.0.0.1", QString::number(port));
+    EXPECT_TRUE(waitFor([&] { return cable.Notice->text() == arrives; }, 90000))
+        << qPrintable(cable.Notice->text());
+    EXPECT_TRUE(cable.Notice->isVisible());
+    EXPECT_TRUE(cable.Notice->styleSheet().contains("red"));
+    EXPECT_TRUE(cableControlsShown(cable));
+    EXPECT_FALSE(cable.CablePlayer()->failed());
+    cable.ToolButton2->click();
+    cable.hide();
+}
+
 TEST_F(CameraOnLibvlc, ACableHidesItsControlsOnlyAfterThePictureCame)
 {
     const quint16 port = freeEvenPort();
@@ -319,7 +357,10 @@ TEST_F(CameraOnLibvlc, ACableHidesItsControlsOnlyAfterThePictureCame)
     ASSERT_TRUE(sender);
     sender->play();
     EXPECT_TRUE(waitFor([&] { return !cableControlsShown(cable); }, 90000));
-    EXPECT_TRUE(cable.CablePlayer()->hasVideoOutput());
+    // The window goes by its first picture; the library's video output may
+    // vanish for a moment after that (seen right after it was made), so
+    // this waits for it rather than reading it once.
+    EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->hasVideoOutput(); }, 30000));
     EXPECT_FALSE(cable.Notice->isVisible());
     EXPECT_FALSE(cable.Panel1->isVisible());
     EXPECT_FALSE(cable.JvRollOut1->isVisible());

@@ -293,6 +293,58 @@ TEST_F(CableWindow, WithNoPictureTheControlsAndTheWaitingNoticeStayThenTheRedNot
     win->hide();
 }
 
+// After the wait the red notice tells silence from a stream that arrives
+// but gives no picture, and follows what arrives later.
+struct ArrivalCase
+{
+    const char *name;
+    qint64 inputBytes;
+    bool inputRejected;
+    const char *notice;
+};
+
+class CableArrival : public CableWindow, public ::testing::WithParamInterface<ArrivalCase>
+{
+};
+
+TEST_P(CableArrival, TheRedNoticeSaysWhetherAStreamArrives)
+{
+    const ArrivalCase c = GetParam();
+    factory.defaults.videoOutput = false;
+    playOn("127.0.0.1", "5004");
+    win->show();
+    player().inputBytes = c.inputBytes;
+    player().inputRejected = c.inputRejected;
+    const QString waiting = host->LangText("CableWaiting").arg("127.0.0.1", "5004");
+    tick(20);
+    EXPECT_EQ(win->Notice->text(), waiting); // the wait is the same for both
+    tick(1);
+    const QString notice = host->LangText(c.notice).arg("127.0.0.1", "5004");
+    EXPECT_TRUE(notice.contains("127.0.0.1") && notice.contains("5004")) << qPrintable(notice);
+    EXPECT_EQ(win->Notice->text(), notice);
+    EXPECT_TRUE(win->Notice->styleSheet().contains("red"));
+    EXPECT_TRUE(win->Notice->isVisible());
+    EXPECT_TRUE(controlsShown());
+
+    // Packets that start after the wait change the notice at the next tick.
+    player().inputBytes = 1316;
+    tick(1);
+    EXPECT_EQ(win->Notice->text(), host->LangText("CableNoPicture").arg("127.0.0.1", "5004"));
+    EXPECT_TRUE(win->Notice->styleSheet().contains("red"));
+    // A picture takes it away.
+    player().videoOutput = true;
+    tick(1);
+    EXPECT_FALSE(win->Notice->isVisible());
+    win->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cable, CableArrival,
+    ::testing::Values(ArrivalCase{"Silence", 0, false, "CableNoStream"},
+                      ArrivalCase{"BytesButNoPicture", 4096, false, "CableNoPicture"},
+                      ArrivalCase{"APayloadTheLibraryRejects", 0, true, "CableNoPicture"}),
+    [](const ::testing::TestParamInfo<ArrivalCase> &info) { return std::string(info.param.name); });
+
 TEST_F(CableWindow, TheControlsGoOnlyOnceThePictureCame)
 {
     factory.defaults.videoOutput = false;

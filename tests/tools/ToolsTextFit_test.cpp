@@ -75,7 +75,7 @@ TEST_P(ToolsTextFit, CableWithItsSettingsOpenAndItsNotice)
 {
     TFormCamCableF w(*host);
     w.JvRollOut1->setCollapsed(false);
-    for (const char *notice : {"CableOpenFailed", "CableWaiting", "CableNoStream"}) {
+    for (const char *notice : {"CableOpenFailed", "CableWaiting", "CableNoStream", "CableNoPicture"}) {
         QString text = host->LangText(notice);
         if (text.contains("%1")) // the longest address and port
             text = text.arg("255.255.255.255", "65535");
