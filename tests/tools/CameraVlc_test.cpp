@@ -95,6 +95,15 @@ protected:
         w.ToolButton2->click();
     }
 
+    // Starts `cable` receiving at `address`:`port`; the player exists after.
+    void listen(TFormCamCableF &cable, const QString &address, const QString &port)
+    {
+        cable.EditLocalIp->setText(address);
+        cable.EditLocalPort->setText(port);
+        cable.ToolButton1->click();
+        ASSERT_NE(cable.CablePlayer(), nullptr);
+    }
+
     TempProgramDir dir{true}; // with the shipped language file
     ScriptedDialogs dialogs;
     std::unique_ptr<FakeHost> host;
@@ -181,10 +190,7 @@ TEST_F(CameraOnLibvlc, RecordingsStreamToTheCableOverRtp)
         ASSERT_NE(port, 0);
         // the cable first: a viewer joining late waits for the next key frame
         TFormCamCableF cable(*host);
-        cable.EditLocalIp->setText("127.0.0.1");
-        cable.EditLocalPort->setText(QString::number(port));
-        cable.ToolButton1->click();
-        ASSERT_NE(cable.CablePlayer(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(listen(cable, "127.0.0.1", QString::number(port)));
         // it says it plays with no sender at all: only a picture proves anything
         ASSERT_TRUE(waitFor([&] { return cable.CablePlayer()->isPlaying() == 1; }));
 
@@ -249,10 +255,8 @@ TEST_F(CameraOnLibvlc, ACableStreamThatCannotBeOpenedShowsTheNoticeAndKeepsTheCo
 {
     TFormCamCableF cable(*host);
     cable.show();
-    cable.EditLocalIp->setText("192.0.2.1"); // a documentation address: on no machine
-    cable.EditLocalPort->setText(QString::number(freeEvenPort()));
-    cable.ToolButton1->click();
-    ASSERT_NE(cable.CablePlayer(), nullptr);
+    // a documentation address: on no machine
+    ASSERT_NO_FATAL_FAILURE(listen(cable, "192.0.2.1", QString::number(freeEvenPort())));
     EXPECT_TRUE(waitFor([&] { return cable.Notice->text() == host->LangText("CableOpenFailed"); }, 20000))
         << qPrintable(cable.Notice->text());
     EXPECT_TRUE(cable.Notice->isVisible());
@@ -278,10 +282,7 @@ TEST_F(CameraOnLibvlc, ACableWithNoSenderKeepsItsControlsAndSaysWhatItWaitsForTh
     TFormCamCableF cable(*host);
     cable.show();
     const QString port = QString::number(freeEvenPort());
-    cable.EditLocalIp->setText("127.0.0.1");
-    cable.EditLocalPort->setText(port);
-    cable.ToolButton1->click();
-    ASSERT_NE(cable.CablePlayer(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(listen(cable, "127.0.0.1", port));
     // Past the time the controls would go: they stay, with the border and the notice.
     ASSERT_TRUE(waitFor([&] { return cable.IdleTicks >= 8; }, 30000));
     EXPECT_TRUE(waitFor([&] { return cable.CablePlayer()->isPlaying() == 1; }, 30000)); // it says so all the same
@@ -307,10 +308,7 @@ TEST_F(CameraOnLibvlc, ACableGivenAPayloadItCannotShowSaysThatAStreamArrives)
     ASSERT_NE(port, 0);
     TFormCamCableF cable(*host);
     cable.show();
-    cable.EditLocalIp->setText("127.0.0.1");
-    cable.EditLocalPort->setText(QString::number(port));
-    cable.ToolButton1->click();
-    ASSERT_NE(cable.CablePlayer(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(listen(cable, "127.0.0.1", QString::number(port)));
 
     QProcess sender;
     sender.setProcessChannelMode(QProcess::MergedChannels);
@@ -341,10 +339,7 @@ TEST_F(CameraOnLibvlc, ACableHidesItsControlsOnlyAfterThePictureCame)
     ASSERT_NE(port, 0);
     TFormCamCableF cable(*host);
     cable.show();
-    cable.EditLocalIp->setText("127.0.0.1");
-    cable.EditLocalPort->setText(QString::number(port));
-    cable.ToolButton1->click();
-    ASSERT_NE(cable.CablePlayer(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(listen(cable, "127.0.0.1", QString::number(port)));
     ASSERT_TRUE(waitFor([&] { return cable.IdleTicks >= 8; }, 30000));
     EXPECT_TRUE(cableControlsShown(cable));
     EXPECT_TRUE(cable.Notice->isVisible());
