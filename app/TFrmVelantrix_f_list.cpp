@@ -5,11 +5,11 @@
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
 #include "common/LayoutPause.h"
+#include "common/PointerHold.h"
 #include "common/TextTrim.h"
 #include "core/FileDropFilter.h"
 #include "core/TFrKezelorekordF.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,37 +36,6 @@ const char *const kCaptionKeys[] = {
     "FrKezelorekordF->ListView1->Columns->Items[1]->Caption",
     "FrKezelorekordF->ListView1->Columns->Items[2]->Caption",
     "FrKezelorekordF->ListView1->Columns->Items[3]->Caption",
-};
-
-// Each frame shown in a visible list under the pointer makes Qt ask the X
-// server where the pointer is, to send enter and leave events to what came
-// under it: one round trip a frame, most of an import's cost on a display.
-// Qt asks nothing while a widget holds the mouse, so the list holds it for
-// a slice of frames; no input is read before the slice ends and lets it go.
-class PointerHeldBy
-{
-public:
-    explicit PointerHeldBy(QWidget *holder)
-    {
-        // Only while the pointer rests over this window (elsewhere Qt asks
-        // nothing), and never over another hold, an open menu or a pressed
-        // button.
-        if (!holder->isVisible() || !holder->window()->underMouse() || QWidget::mouseGrabber()
-            || QApplication::activePopupWidget() || QGuiApplication::mouseButtons() != Qt::NoButton)
-            return;
-        holder->grabMouse();
-        m_holder = holder;
-    }
-    ~PointerHeldBy()
-    {
-        if (m_holder && QWidget::mouseGrabber() == m_holder)
-            m_holder->releaseMouse();
-    }
-    PointerHeldBy(const PointerHeldBy &) = delete;
-    PointerHeldBy &operator=(const PointerHeldBy &) = delete;
-
-private:
-    QPointer<QWidget> m_holder;
 };
 
 } // namespace
@@ -123,7 +92,7 @@ QCoro::Task<> TFrmVelantrix_f::addPendingFiles()
             continue;
         }
         const QStringList captions = itemFrameCaptions(); // the language of this moment
-        const PointerHeldBy held(listArea);
+        const PointerHold held(listArea); // the slice returns to the event loop only at its end
         QElapsedTimer slice;
         slice.start();
         for (int made = 0; !m_pendingAdds.isEmpty()

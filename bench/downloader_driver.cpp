@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -30,7 +33,8 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 5 && args[1] == "list") {
@@ -71,6 +75,16 @@ int main(int argc, char **argv)
         });
         window.show();
         app.processEvents();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // On a display: the pointer rests over the window, as after a click on its button.
+            QElapsedTimer wait;
+            wait.start();
+            while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 10000)
+                app.processEvents(QEventLoop::AllEvents, 5);
+            QCursor::setPos(window.mapToGlobal(window.rect().center()));
+            while (!window.underMouse() && wait.elapsed() < 15000)
+                app.processEvents(QEventLoop::AllEvents, 5);
+        }
         std::vector<std::unique_ptr<TListRecord>> records;
         QList<TListRecord *> listed;
         for (int i = 0; i < count; ++i) {

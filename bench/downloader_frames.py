@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Item frames with big thumbnails: 200 records listed in a downloader window
-(offscreen, by bench_downloader_driver), each showing a 1280x720 JPEG. Prints
-the time until they are listed and shown and the peak resident size.
-Targets: under 1.5 s, at most 200 MB.
+(by bench_downloader_driver), each showing a 1280x720 JPEG: offscreen, and
+with ZVC_BENCH_DISPLAY=1 in the environment also on a virtual X display
+(xcb) with the pointer over the window. Prints the time until they are
+listed and shown and the peak resident size. Targets: under 1.5 s, at most
+200 MB.
 
 Usage: bench/downloader_frames.py [build folder] [frames]
 """
@@ -26,12 +28,18 @@ def main():
     picture = os.path.join(work, "big.jpg")
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720",
                     "-frames:v", "1", picture], check=True)
-    p = subprocess.run([DRIVER, "frames", picture, str(FRAMES)], capture_output=True, text=True)
+    runs = [("offscreen", [DRIVER, "frames", picture, str(FRAMES)], {"QT_QPA_PLATFORM": "offscreen"})]
+    if os.environ.get("ZVC_BENCH_DISPLAY"):
+        runs.append(("display", ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", DRIVER, "frames", picture,
+                                 str(FRAMES)], {"QT_QPA_PLATFORM": "xcb"}))
+    for name, command, env in runs:
+        p = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, **env))
+        if p.returncode != 0:
+            shutil.rmtree(work, ignore_errors=True)
+            sys.exit("driver failed:\n" + p.stdout + p.stderr)
+        seconds, peak = (float(x) for x in p.stdout.split()[:2])
+        print("%s, %d frames: %.2f s, peak %.0f MB (targets: < 1.5 s, <= 200 MB)" % (name, FRAMES, seconds, peak))
     shutil.rmtree(work, ignore_errors=True)
-    if p.returncode != 0:
-        sys.exit("driver failed:\n" + p.stdout + p.stderr)
-    seconds, peak = (float(x) for x in p.stdout.split()[:2])
-    print("%d frames: %.2f s, peak %.0f MB (targets: < 1.5 s, <= 200 MB)" % (FRAMES, seconds, peak))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/HandlerTask.h"
 #include "common/LayoutPause.h"
+#include "common/PointerHold.h"
 #include "core/MainHost.h"
 #include "core/WebServices.h"
 #include "downloader/TConversionTypes.h"
@@ -513,6 +514,7 @@ void TMain_f::ListRecords(const QList<TListRecord *> &records)
     // The frames area is laid out once, after the last new frame: each
     // frame shown in a visible area would lay out all earlier ones again.
     const LayoutPause pause(m_frameLayout);
+    const PointerHold held(m_frameArea);
     for (TListRecord *record : records) {
         if (record->ListedItem)
             continue;
