@@ -2,6 +2,7 @@
 #include "common/ProcessJob.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QList>
 #include <QStringList>
 #include <chrono>
@@ -64,7 +65,12 @@ public:
             if (out.open(QIODevice::WriteOnly))
                 out.write(m_script.outputBytes);
         }
+        // Destroyed meanwhile (its owner went): ends as the real job does,
+        // without touching the script, which may have gone too.
+        QPointer<FakeProcessJob> self(this);
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return ProcessOutcome{};
         const QStringList chunks = m_script.chunksFor ? m_script.chunksFor(index) : m_script.chunks;
         for (const QString &c : chunks)
             if (!m_stopped)
@@ -72,8 +78,11 @@ public:
         if (m_script.during && !m_stopped)
             m_script.during(index, args);
         const int runMs = m_script.runMsFor ? m_script.runMsFor(index) : m_script.runMs;
-        for (int waited = 0; waited < runMs && !m_stopped; waited += 10)
+        for (int waited = 0; waited < runMs && !m_stopped; waited += 10) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            if (!self)
+                co_return ProcessOutcome{};
+        }
         setRunning(false);
         if (m_stopped) {
             m_outcome.crashed = true;
