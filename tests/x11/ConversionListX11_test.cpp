@@ -16,14 +16,17 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
 
 namespace {
 
-constexpr int kItems = 400; // about 44,000 px of list
-constexpr int kClipItem = 380;
+constexpr int kItems = 5000; // about 550,000 px of list
+constexpr int kClipItem = 4900;
+constexpr int kFarItem = 4890;
 
 // A widget's place on the screen, summed from the widgets' own positions.
 QPoint placeOnScreen(QWidget *w)
@@ -112,7 +115,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !window->addingFiles(); }));
         ASSERT_EQ(window->itemFrames().size(), kItems);
         // laid out one below the other
-        ASSERT_TRUE(waitFor([&] { return window->itemFrames().last()->y() > 40000; }));
+        ASSERT_TRUE(waitFor([&] { return window->itemFrames().last()->y() > 500000; }));
     }
 
     // Scrolls the list so that `frame` stands `offset` px below the top of the view.
@@ -150,7 +153,7 @@ TEST_F(ConversionListX11, ItemsFarDownTakeClicksFocusAndTabAndAreDrawn)
     EXPECT_EQ(nativeWidgetsIn(window.get()), 0);
 
     const auto frames = window->itemFrames();
-    QPointer<TFrKezelorekordF> target = frames[390];
+    QPointer<TFrKezelorekordF> target = frames[kFarItem];
     ASSERT_GT(target->y(), 32767);
     scrollTo(target, 100);
     ASSERT_TRUE(waitFor([&] { return target->controlsMade() && target->BtDelRecord()->isVisible(); }));
@@ -175,8 +178,8 @@ TEST_F(ConversionListX11, ItemsFarDownTakeClicksFocusAndTabAndAreDrawn)
     clickThroughX(xdotool, target->BtDelRecord());
     ASSERT_TRUE(waitFor([&] { return target->isHidden(); }));
     EXPECT_EQ(window->List->item(removed), nullptr);
-    EXPECT_NE(window->List->item(frames[389]->objectName()), nullptr);
-    EXPECT_NE(window->List->item(frames[391]->objectName()), nullptr);
+    EXPECT_NE(window->List->item(frames[kFarItem - 1]->objectName()), nullptr);
+    EXPECT_NE(window->List->item(frames[kFarItem + 1]->objectName()), nullptr);
 
     // After a scroll by the wheel or by PageDown, the frames then in view are drawn.
     QScrollBar *bar = window->ScrollBox1->verticalScrollBar();
@@ -192,7 +195,7 @@ TEST_F(ConversionListX11, ItemsFarDownTakeClicksFocusAndTabAndAreDrawn)
         TFrKezelorekordF *f = frameInView();
         return f && f->controlsMade() && distinctColours(shownOnScreen(f)) > 8;
     };
-    bar->setValue(bar->maximum() / 2); // the PageDowns end past 32,767 px
+    bar->setValue(bar->maximum() / 2); // far down the list
     int before = bar->value();
     const QPoint middle = placeOnScreen(window->ScrollBox1->viewport())
                           + window->ScrollBox1->viewport()->rect().center();
@@ -208,6 +211,29 @@ TEST_F(ConversionListX11, ItemsFarDownTakeClicksFocusAndTabAndAreDrawn)
                       QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("Page_Down")},
             &exit);
     ASSERT_TRUE(waitFor([&] { return bar->value() > before; }));
+    ASSERT_TRUE(waitFor(drawnInView));
+
+    // After a long drag of the scroll bar's handle, the frames then in view are drawn.
+    QStyleOptionSlider handle;
+    handle.initFrom(bar);
+    handle.orientation = bar->orientation();
+    handle.minimum = bar->minimum();
+    handle.maximum = bar->maximum();
+    handle.sliderPosition = bar->sliderPosition();
+    handle.sliderValue = bar->value();
+    handle.singleStep = bar->singleStep();
+    handle.pageStep = bar->pageStep();
+    const QPoint grip = placeOnScreen(bar)
+                        + bar->style()->subControlRect(QStyle::CC_ScrollBar, &handle, QStyle::SC_ScrollBarSlider, bar)
+                              .center();
+    const QPoint down = grip + QPoint(0, 120); // a quarter of the list or so
+    before = bar->value();
+    runTool(xdotool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(grip.x()),
+                      QString::number(grip.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+                      QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(down.x()),
+                      QString::number(down.y()), QStringLiteral("mouseup"), QStringLiteral("1")},
+            &exit);
+    ASSERT_TRUE(waitFor([&] { return bar->value() > before + bar->maximum() / 8; })) << bar->value();
     ASSERT_TRUE(waitFor(drawnInView));
 
     // After a jump to the end, the last items are drawn at once.
