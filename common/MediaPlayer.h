@@ -20,9 +20,12 @@ const QStringList kWithLogger{QStringLiteral("-I"), QStringLiteral("dummy"),
 const QStringList kQuiet{QStringLiteral("-I"), QStringLiteral("dummy"), QStringLiteral("--verbose=0"),
                          QStringLiteral("--no-video-title-show"), QStringLiteral("--ignore-config")};
 // the editor preview: its snapshots (the cut's still picture) draw nothing
-// over the video, neither the picture nor its path
+// over the video, neither the picture nor its path; and a picture that
+// comes late is shown rather than dropped, so that a preview paused right
+// after a seek on a busy machine still holds the picture it was sent to
 const QStringList kEditorPreview = kQuiet + QStringList{QStringLiteral("--no-snapshot-preview"),
-                                                        QStringLiteral("--no-osd")};
+                                                        QStringLiteral("--no-osd"),
+                                                        QStringLiteral("--no-drop-late-frames")};
 // item previews and the compare player
 const QStringList kPreview{QStringLiteral("-I"), QStringLiteral("dummy"),
                            QStringLiteral("--ignore-config")};
