@@ -147,6 +147,7 @@ TEST_F(VideoEditor, OpeningASourceResetsTheMarksAndPlaysThenPausesOnce)
     EXPECT_EQ(player().instanceArgs, PlayerArgs::kEditorPreview);
     EXPECT_TRUE(player().instanceArgs.contains("--no-snapshot-preview"));
     EXPECT_TRUE(player().instanceArgs.contains("--no-osd"));
+    EXPECT_TRUE(player().instanceArgs.contains("--no-drop-late-frames")); // a paused seek keeps its picture
     EXPECT_EQ(player().source.text, clip);
     EXPECT_TRUE(player().source.isFile);
     EXPECT_EQ(player().panel.data(), static_cast<QWidget *>(editor.PanelPlayer));
