@@ -81,7 +81,7 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     EXPECT_EQ(nativeWidgetsIn(&cable), 1); // the video panel, nothing else
 
     // no mouse activity: hidden and frameless from the seventh tick
-    ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }));
     EXPECT_TRUE(cable.JvRollOut1->isHidden());
     EXPECT_FALSE(cable.bordered());
     EXPECT_TRUE(cable.isVisible());
@@ -93,7 +93,7 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
     // the pointer over the video: the count starts again and the controls return
     const QPoint centre = cable.Panel2->mapToGlobal(cable.Panel2->rect().center());
     QCursor::setPos(centre);
-    ASSERT_TRUE(waitFor([&] { return !cable.Panel1->isHidden(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !cable.Panel1->isHidden(); }));
     EXPECT_TRUE(cable.bordered());
     EXPECT_LT(cable.IdleTicks, 3);
 
@@ -104,7 +104,7 @@ TEST(CableX11, ThePointerOverThePlayingVideoBringsTheControlsBack)
         EXPECT_LT(cable.IdleTicks, 3) << step;
     }
     // a resting pointer lets them go again, and they stay gone
-    ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return cable.Panel1->isHidden(); }));
     const int afterHide = cable.flagChanges();
     pumpEvents(1500);
     EXPECT_TRUE(cable.Panel1->isHidden());
