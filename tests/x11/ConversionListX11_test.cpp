@@ -114,14 +114,23 @@ protected:
         window->AddFilesToList(files);
         ASSERT_TRUE(waitFor([&] { return !window->addingFiles(); }));
         ASSERT_EQ(window->itemFrames().size(), kItems);
-        // laid out one below the other
-        ASSERT_TRUE(waitFor([&] { return window->itemFrames().last()->y() > 500000; }));
+        // Laid out one below the other. (A new frame waits just below the
+        // list until then, so a far place alone proves nothing.)
+        const auto frames = window->itemFrames();
+        ASSERT_TRUE(waitFor([&] {
+            const int step = frames[1]->y() - frames[0]->y();
+            return step > 0 && frames.last()->y() == frames.first()->y() + (kItems - 1) * step;
+        }));
     }
 
     // Scrolls the list so that `frame` stands `offset` px below the top of the view.
     void scrollTo(TFrKezelorekordF *frame, int offset)
     {
-        window->ScrollBox1->verticalScrollBar()->setValue(frame->y() - offset);
+        QScrollBar *bar = window->ScrollBox1->verticalScrollBar();
+        const int to = qMax(0, frame->y() - offset);
+        // The scroll range follows the list's size a little after the frames are placed.
+        ASSERT_TRUE(waitFor([&] { return bar->maximum() >= to; })) << bar->maximum() << " " << to;
+        bar->setValue(to);
         pumpEvents(50);
     }
 
