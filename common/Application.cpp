@@ -10,20 +10,15 @@ Application::ExceptionHandler &handler()
 }
 } // namespace
 
-namespace {
-// Only the panels a player draws into are native X windows: Qt would
-// otherwise make every sibling of such a panel native too, and so every
-// frame of a long list, which X cannot place past 32,767 px and which
-// cost X requests on every layout. Set before the application exists, so
-// that every window, the tests' included, is built under the same rule.
-int &withOnlyPlayerPanelsNative(int &argc)
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    return argc;
+    // Only the panels a player draws into are native X windows: Qt would
+    // otherwise make every sibling of such a panel native too, and so every
+    // frame of a long list, which X cannot place past 32,767 px and which
+    // costs X requests on every layout. Set before any window exists, so
+    // that every window, the tests' included, is built under the same rule.
+    setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 }
-} // namespace
-
-Application::Application(int &argc, char **argv) : QApplication(withOnlyPlayerPanelsNative(argc), argv) {}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

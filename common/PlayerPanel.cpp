@@ -2,9 +2,7 @@
 
 #include "common/MediaPlayer.h"
 
-#include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPalette>
 #include <QRegion>
 #include <QWindow>
@@ -19,27 +17,17 @@ PlayerPanel::PlayerPanel(QWidget *parent) : QWidget(parent)
 
 void PlayerPanel::bind(MediaPlayer &player)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        becomeNative(); // the player draws into the panel's own X window
-    player.bindToWindow(this);
+    player.bindToWindow(this); // on X the panel becomes the native window it draws into
     m_bound = testAttribute(Qt::WA_NativeWindow) ? winId() : 0;
+    if (m_bound) {
+        followAncestors();
+        placeNativeWindow();
+    }
 }
 
 void PlayerPanel::clear()
 {
     update();
-}
-
-void PlayerPanel::becomeNative()
-{
-    // Without this Qt makes every sibling of a native widget native too,
-    // and with them every frame of a list.
-    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    setAttribute(Qt::WA_DontCreateNativeAncestors);
-    setAttribute(Qt::WA_NativeWindow);
-    winId();
-    followAncestors();
-    placeNativeWindow();
 }
 
 void PlayerPanel::followAncestors()

@@ -40,7 +40,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void becomeNative();
     // Keeps the native window in place after a change of the panel or of
     // one of its ancestors.
     void follow(QEvent::Type change);

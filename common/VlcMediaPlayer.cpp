@@ -109,6 +109,10 @@ public:
         // chosen at creation draws nothing.
         if (!panel || !vlc::canBindXWindow())
             return;
+        // The panel alone becomes native: without this Qt makes every sibling
+        // of a native widget native too, and with them every frame of a list
+        // (the application object sets it as well, before any window exists).
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         panel->setAttribute(Qt::WA_DontCreateNativeAncestors);
         panel->setAttribute(Qt::WA_NativeWindow);
         const WId id = panel->winId();
